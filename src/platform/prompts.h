@@ -1,0 +1,70 @@
+#pragma once
+// The one door through which the program talks to the user in modal boxes: message boxes,
+// the OK/Cancel question, the default beep and the common dialogs. The program runs with
+// QtPrompts; tests install a scripted implementation so that no test ever blocks on a dialog.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class QPrinter;
+
+namespace vellix {
+
+struct FileDialogRequest {
+    QString title;
+    QString directory;      // first folder shown
+    QString fileName;       // proposed file name
+    QStringList filters;    // "Rich Text (*.rtf)", ... in the order of the filter index
+    int filterIndex = 1;    // 1-based, as the program's filter entries count
+    QString defaultSuffix;  // appended when the user types a name without one
+    bool confirmOverwrite = false;
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    QString fileName;
+    int filterIndex = 1;    // 1-based index of the filter chosen at the end
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Plain message box with an OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // Question with OK and Cancel; true only for OK.
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // The application-wide error box for failures raised by command handlers.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+    // The system's default beep.
+    virtual void beep() = 0;
+
+    virtual FileDialogResult openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual FileDialogResult saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // Font and colour dialogs: true when the user confirmed; the value is changed only then.
+    virtual bool chooseFont(QWidget* parent, QFont& font) = 0;
+    virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // Print dialog and printer set-up on the given printer; true when confirmed.
+    virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
+    virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The prompts in force. Qt's by default; setPrompts(nullptr) restores them.
+Prompts& prompts();
+void setPrompts(Prompts* prompts);
+
+// Runs a command handler body; a vellix::Error or std::exception it raises is shown in the
+// application-wide error box and the program goes on. Returns false when it failed.
+template <typename F>
+bool runGuarded(QWidget* parent, F&& body);
+
+// The application title: the task-bar text and the caption of plain message boxes.
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+} // namespace vellix
+
+#include "prompts_impl.h"
