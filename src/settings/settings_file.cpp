@@ -1,0 +1,92 @@
+#include "settings/settings_file.h"
+
+#include "settings/private_profile.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace vellix {
+
+QString settingsFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("VellixPC.ini"));
+}
+
+QString defaultComDevice(int comNumber)
+{
+    if (comNumber < 1)
+        return {};
+    return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
+}
+
+QString readComDevice(int comNumber)
+{
+    if (comNumber < 1)
+        return {};
+    const QString device = PrivateProfile(settingsFilePath())
+        .readString(settingsSection(), QStringLiteral("ComDevice%1").arg(comNumber), QString())
+        .trimmed();
+    return device.isEmpty() ? defaultComDevice(comNumber) : device;
+}
+
+void writeComDevice(int comNumber, const QString& device)
+{
+    if (comNumber < 1)
+        return;
+    PrivateProfile(settingsFilePath())
+        .writeString(settingsSection(), QStringLiteral("ComDevice%1").arg(comNumber), device.trimmed());
+}
+
+std::optional<WindowPosition> readWindowPosition()
+{
+    const PrivateProfile ini(settingsFilePath());
+    const QString s = settingsSection();
+    if (!ini.readBool(s, QStringLiteral("Fensterposition"), false))
+        return std::nullopt;
+    WindowPosition p;
+    p.top = ini.readInteger(s, QStringLiteral("FensterTop"), p.top);
+    p.left = ini.readInteger(s, QStringLiteral("FensterLeft"), p.left);
+    p.width = ini.readInteger(s, QStringLiteral("FensterWidth"), p.width);
+    p.height = ini.readInteger(s, QStringLiteral("FensterHeight"), p.height);
+    return p;
+}
+
+void writeWindowPosition(const WindowPosition& position)
+{
+    PrivateProfile ini(settingsFilePath());
+    const QString s = settingsSection();
+    ini.writeBool(s, QStringLiteral("Fensterposition"), true);
+    ini.writeInteger(s, QStringLiteral("FensterTop"), position.top);
+    ini.writeInteger(s, QStringLiteral("FensterWidth"), position.width);
+    ini.writeInteger(s, QStringLiteral("FensterHeight"), position.height);
+    ini.writeInteger(s, QStringLiteral("FensterLeft"), position.left);
+}
+
+WindowPosition windowPositionOf(const QWidget& window)
+{
+    return {window.x(), window.y(), window.width(), window.height()};
+}
+
+void applyWindowPosition(QWidget& window, const WindowPosition& position)
+{
+    QRect wanted(position.left, position.top, qMax(position.width, 1), qMax(position.height, 1));
+    QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (!area.intersects(wanted) || !area.contains(wanted.center())) {
+            wanted.setSize(wanted.size().boundedTo(area.size()));
+            wanted.moveLeft(qBound(area.left(), wanted.left(), area.right() - wanted.width() + 1));
+            wanted.moveTop(qBound(area.top(), wanted.top(), area.bottom() - wanted.height() + 1));
+        }
+    }
+    window.move(wanted.topLeft());
+    window.resize(wanted.size());
+}
+
+} // namespace vellix
