@@ -1,0 +1,33 @@
+#include "editing_clipboard.h"
+
+#include "rich_edit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+
+namespace vellix {
+
+QMimeData* selectionMimeData(const RichEdit& edit)
+{
+    auto* mime = new QMimeData;
+    const QTextDocumentFragment fragment(edit.textCursor());
+    mime->setText(fragment.toPlainText());
+    mime->setHtml(fragment.toHtml());
+#ifdef VELLIX_CLIPBOARD_RTF
+    const QByteArray rtf = edit.toRtf(true);
+    mime->setData(QStringLiteral("text/rtf"), rtf);
+    mime->setData(QStringLiteral("application/rtf"), rtf);
+#endif
+    return mime;
+}
+
+void copySelectionToClipboard(const RichEdit& edit)
+{
+    if (!edit.textCursor().hasSelection())
+        return;
+    QGuiApplication::clipboard()->setMimeData(selectionMimeData(edit));
+}
+
+} // namespace vellix

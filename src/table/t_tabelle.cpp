@@ -1,0 +1,305 @@
+#include "t_tabelle.h"
+
+#include "editor/editing_clipboard.h"
+#include "editor/rich_edit.h"
+#include "platform/help.h"
+#include "platform/prompts.h"
+#include "table_grid_model.h"
+#include "table_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vellix {
+
+namespace {
+
+constexpr int kHelpContext = 9;
+constexpr int kMinColumnWidth = 3;
+
+// "short|long": the short part is the tool tip, the long part the status tip and what screen
+// readers read out.
+void setHintText(QWidget* widget, const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString tip = bar < 0 ? hint : hint.left(bar);
+    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
+    widget->setProperty("hint", hint);
+    widget->setToolTip(tip);
+    widget->setStatusTip(status);
+    widget->setAccessibleDescription(status);
+}
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+T_tabelle::T_tabelle(RichEdit* richEdit1, QWidget* parent)
+    : QDialog(parent)
+    , richEdit1_(richEdit1)
+    , model_(new TableGridModel(this))
+{
+    setObjectName(QStringLiteral("T_tabelle"));
+    setWindowTitle(QStringLiteral("Tabelle"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    buildControls();
+    resize(640, 388);
+
+    connect(Spaltenanzahl, &QSpinBox::valueChanged, this, &T_tabelle::SpaltenanzahlChange);
+    connect(Spaltenbreite, &QSlider::valueChanged, this, &T_tabelle::SpaltenbreiteChange);
+    connect(tab2Spalte, &QCheckBox::clicked, this, &T_tabelle::tab2SpalteClick);
+    connect(B_OK, &QPushButton::clicked, this, &T_tabelle::B_OKClick);
+    connect(B_ABBRUCH, &QPushButton::clicked, this, &QDialog::reject);
+    connect(B_copy, &QPushButton::clicked, this, &T_tabelle::B_copyClick);
+    connect(B_Loeschen, &QPushButton::clicked, this, &T_tabelle::B_LoeschenClick);
+    connect(B_Einfuegen, &QPushButton::clicked, this, &T_tabelle::B_EinfuegenClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &T_tabelle::SpeedButton1Click);
+    connect(Grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &T_tabelle::onColumnMoved);
+    connect(qApp, &QApplication::focusChanged, this, &T_tabelle::onFocusChanged);
+}
+
+T_tabelle::~T_tabelle()
+{
+    // Destroying the children moves the focus; this object is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void T_tabelle::buildControls()
+{
+    tab2Spalte = named(new QCheckBox(QStringLiteral("Spaltentrennung durch Tabulator"), this), "tab2Spalte");
+    tab2Spalte->setChecked(true);
+    // Line feeds always end a cell; the box only says so.
+    Zeilenvorschub = named(new QCheckBox(this), "Zeilenvorschub");
+    Zeilenvorschub->setChecked(true);
+    Zeilenvorschub->setEnabled(false);
+    L_Zeilenvorschub = named(new QLabel(QStringLiteral("Spaltentrennung durch Zeilenvorschub"), this),
+                             "L_Zeilenvorschub");
+    L_Zeilenvorschub->setBuddy(Zeilenvorschub);
+    Zeilenvorschub->setAccessibleName(L_Zeilenvorschub->text());
+
+    Spaltenanzahl = named(new QSpinBox(this), "Spaltenanzahl");
+    Spaltenanzahl->setRange(1, kMaxTableColumns);
+    Spaltenanzahl->setValue(1);
+    auto* lSpaltenanzahl = named(new QLabel(QStringLiteral("Spaltenanzahl"), this), "L_Spaltenanzahl");
+    lSpaltenanzahl->setBuddy(Spaltenanzahl);
+
+    Spaltenbreite = named(new QSlider(Qt::Horizontal, this), "Spaltenbreite");
+    Spaltenbreite->setRange(kMinColumnWidth, 1000);
+    Spaltenbreite->setValue(100);
+    auto* lSpaltenbreite = named(new QLabel(QStringLiteral("Spaltenbreite (alle Spalten)"), this),
+                                 "L_Spaltenbreite");
+    lSpaltenbreite->setBuddy(Spaltenbreite);
+
+    Grid = named(new QTableView(this), "Grid");
+    Grid->setModel(model_);
+    Grid->setAccessibleName(QStringLiteral("Tabelle"));
+    Grid->verticalHeader()->hide();
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = Grid->horizontalHeader();
+    header->setMinimumSectionSize(1);
+    header->setDefaultSectionSize(Spaltenbreite->value());
+    header->setSectionsMovable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setHighlightSections(false);
+
+    auto* lZelle = named(new QLabel(QStringLiteral("Zelle"), this), "L_Zelle");
+    B_Einfuegen = named(new QPushButton(QStringLiteral("Einfügen"), this), "B_Einfuegen");
+    setHintText(B_Einfuegen, QStringLiteral("Leere Tabellenzelle einfügen. Rest der Tabelle weiterschieben."));
+    B_Loeschen = named(new QPushButton(QStringLiteral("Löschen"), this), "B_Loeschen");
+    setHintText(B_Loeschen, QStringLiteral("Aktuelle Tabellenzelle löschen. Rest der Tabelle nachziehen."));
+    B_copy = named(new QPushButton(QStringLiteral("Zwischenablage"), this), "B_copy");
+    setHintText(B_copy, QStringLiteral("Tabelle in die Zwischenablage kopieren"));
+    B_OK = named(new QPushButton(QStringLiteral("OK"), this), "B_OK");
+    setHintText(B_OK, QStringLiteral("Tabelle in das Textfenster übernehmen"));
+    B_ABBRUCH = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_ABBRUCH");
+    SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("?"));
+    SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
+    setHintText(SpeedButton1, QStringLiteral("Hilfe"));
+
+    // Only hands the table to the clipboard.
+    tabTxt = named(new RichEdit(this), "tabTxt");
+    tabTxt->hide();
+
+    auto* options = new QGridLayout;
+    options->addWidget(tab2Spalte, 0, 0, 1, 2);
+    options->addWidget(Zeilenvorschub, 1, 0);
+    options->addWidget(L_Zeilenvorschub, 1, 1);
+    options->setColumnStretch(1, 1);
+    options->addWidget(lSpaltenanzahl, 0, 2);
+    options->addWidget(Spaltenanzahl, 0, 3);
+    options->addWidget(lSpaltenbreite, 1, 2);
+    options->addWidget(Spaltenbreite, 1, 3);
+    options->setColumnMinimumWidth(3, 160);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lZelle);
+    buttons->addWidget(B_Einfuegen);
+    buttons->addWidget(B_Loeschen);
+    buttons->addStretch(1);
+    buttons->addWidget(B_copy);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(B_OK);
+    buttons->addWidget(B_ABBRUCH);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(options);
+    layout->addWidget(Grid, 1);
+    layout->addLayout(buttons);
+}
+
+void T_tabelle::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+    B_ABBRUCH->setFocus();
+}
+
+void T_tabelle::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        helpContext(kHelpContext);
+        return;
+    }
+    // Enter finishes a cell or a number; it must not close the dialog on the way. A focused
+    // button takes Enter itself before it gets here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void T_tabelle::FormActivate()
+{
+    tabellentext_ = richEdit1_->selLength() > 0 ? richEdit1_->selText() : richEdit1_->text();
+    {
+        const QSignalBlocker blocker(Spaltenanzahl);
+        Spaltenanzahl->setValue(guessColumnCount(tabellentext_));
+    }
+    SpaltenanzahlChange();
+}
+
+void T_tabelle::SpaltenanzahlChange()
+{
+    const int n = std::max(1, Spaltenanzahl->value());
+    // The slider keeps its position in range itself; a changed position re-sizes the columns.
+    const int proposed = (Grid->width() - 20 - n) / n;
+    Spaltenbreite->setValue(proposed);
+    tab2SpalteClick();
+}
+
+void T_tabelle::SpaltenbreiteChange()
+{
+    {
+        const QSignalBlocker blocker(Spaltenbreite);
+        Spaltenbreite->setMaximum(std::max(kMinColumnWidth, Grid->width() - 25));
+    }
+    Grid->horizontalHeader()->setDefaultSectionSize(Spaltenbreite->value());
+}
+
+void T_tabelle::tab2SpalteClick()
+{
+    CellGrid grid;
+    fillGrid(grid, tabellentext_, tab2Spalte->isChecked(), std::max(1, Spaltenanzahl->value()));
+    model_->setGrid(std::move(grid));
+}
+
+void T_tabelle::GridExit()
+{
+    tabellentext_ = gridToText(model_->grid());
+}
+
+void T_tabelle::B_OKClick()
+{
+    GridExit();
+    // A manual line break inside a cell went out as a vertical tab; it comes back as one.
+    QString text = tabellentext_;
+    text.replace(QLatin1Char('\v'), QChar::LineSeparator);
+    if (richEdit1_->selLength() > 0)
+        richEdit1_->setSelText(text);
+    else
+        richEdit1_->setText(text);
+    accept();
+}
+
+void T_tabelle::B_copyClick()
+{
+    tabTxt->setText(gridToText(model_->grid()));
+    tabTxt->select(0, 9999999);
+    copySelectionToClipboard(*tabTxt);
+    tabTxt->hide();
+    B_ABBRUCH->setFocus();
+}
+
+void T_tabelle::B_LoeschenClick()
+{
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const CellGrid& grid = model_->grid();
+    if (!grid.cell(current.row(), current.column()).isEmpty()
+        && !prompts().question(this, B_Loeschen->statusTip(), QStringLiteral("Vellix")))
+        return;
+    model_->deleteCell(current.row(), current.column());
+}
+
+void T_tabelle::B_EinfuegenClick()
+{
+    const QModelIndex current = Grid->currentIndex();
+    if (!current.isValid())
+        return;
+    model_->insertCell(current.row(), current.column());
+}
+
+void T_tabelle::SpeedButton1Click()
+{
+    helpTopic(QStringLiteral("tabellenbearbeitung"));
+}
+
+bool T_tabelle::isInGrid(const QWidget* widget) const
+{
+    return widget && (widget == Grid || Grid->isAncestorOf(widget));
+}
+
+void T_tabelle::onFocusChanged(QWidget* old, QWidget* now)
+{
+    // The cell editor has handed its text to the model by now; the table as last edited
+    // becomes the text every later re-fill starts from.
+    if (isInGrid(old) && !isInGrid(now))
+        GridExit();
+}
+
+void T_tabelle::onColumnMoved(int /*logical*/, int oldVisual, int newVisual)
+{
+    // A dragged column moves its data, so that what the user sees is what becomes text; the
+    // header itself goes back to plain order.
+    QHeaderView* header = Grid->horizontalHeader();
+    {
+        const QSignalBlocker blocker(header);
+        header->moveSection(newVisual, oldVisual);
+    }
+    model_->moveColumn(oldVisual, newVisual);
+    Grid->setCurrentIndex(model_->index(Grid->currentIndex().row(), newVisual));
+}
+
+} // namespace vellix

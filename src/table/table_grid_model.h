@@ -1,0 +1,41 @@
+#pragma once
+// The table editor's grid as an item model over a CellGrid: one flat list of strings rather
+// than an item object per cell, so that a scanned list of a million cells fills the view at
+// once. Row 0 of the table (the empty header row) is the view's horizontal header; model
+// rows are the data rows.
+
+#include "table_text.h"
+
+#include <QAbstractTableModel>
+
+namespace vellix {
+
+class TableGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TableGridModel(QObject* parent = nullptr);
+
+    const CellGrid& grid() const { return grid_; }
+    void setGrid(CellGrid grid);
+
+    // The cell operations of the editor, announced to the view cell by cell so that the
+    // current cell and the selection survive them.
+    bool deleteCell(int row, int column);
+    bool insertCell(int row, int column);
+    // Moves the data of a column to another place, the columns between shifting by one.
+    void moveColumn(int from, int to);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void announceFrom(int row, int column);
+
+    CellGrid grid_;
+};
+
+} // namespace vellix

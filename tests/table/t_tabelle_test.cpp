@@ -1,0 +1,249 @@
+// The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
+// Cancel, the clipboard and the grid exit that re-fills start from.
+#include "table/t_tabelle.h"
+
+#include "editor/rich_edit.h"
+#include "platform/help.h"
+#include "support/scripted_prompts.h"
+#include "table/table_grid_model.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using vellix::RichEdit;
+using vellix::T_tabelle;
+
+namespace {
+
+class RecordingHelp : public vellix::HelpViewer {
+public:
+    RecordingHelp() { vellix::setHelpViewer(this); }
+    ~RecordingHelp() override { vellix::setHelpViewer(nullptr); }
+    void showContents(const QString&) override {}
+    void showKeywordSearch(const QString&, const QString&) override {}
+    void showTopic(const QString&, const QString& topic) override { topics.append(topic); }
+    void showContext(const QString&, int context) override { contexts.append(context); }
+    QStringList topics;
+    QList<int> contexts;
+};
+
+class TableDialog : public ::testing::Test {
+protected:
+    // The grid as "a|b / c|d".
+    std::string grid() const
+    {
+        const vellix::CellGrid& g = dialog.gridModel()->grid();
+        std::string out;
+        for (int row = 0; row < g.rows(); ++row) {
+            if (row)
+                out += " / ";
+            for (int column = 0; column < g.columns; ++column)
+                out += (column ? "|" : "") + g.cell(row, column).toStdString();
+        }
+        return out;
+    }
+
+    void open(const QString& text)
+    {
+        edit.setText(text);
+        openKeepingText();
+    }
+
+    void openKeepingText()
+    {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    void setCurrent(int row, int column)
+    {
+        dialog.Grid->setCurrentIndex(dialog.gridModel()->index(row, column));
+    }
+
+    vellix::test::ScriptedPrompts prompts;
+    RichEdit edit;
+    T_tabelle dialog{&edit};
+};
+
+} // namespace
+
+TEST_F(TableDialog, OpensWithTheGuessedColumnsAndWritesBackOnOk)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    EXPECT_EQ(dialog.Spaltenanzahl->value(), 2);
+    EXPECT_EQ(grid(), "a|b / c|d");
+    EXPECT_EQ(dialog.gridModel()->columnCount(), 2);
+    dialog.B_OK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\nc\td\r\n"));
+}
+
+TEST_F(TableDialog, ColumnCountReflowsTheCells)
+{
+    open(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"));
+    EXPECT_EQ(dialog.Spaltenanzahl->value(), 1);
+    EXPECT_EQ(grid(), "one / two / three / four / five / six");
+    dialog.Spaltenanzahl->setValue(3);
+    EXPECT_EQ(grid(), "one|two|three / four|five|six");
+    dialog.Spaltenanzahl->setValue(4);
+    EXPECT_EQ(grid(), "one|two|three|four / five|six||");
+}
+
+TEST_F(TableDialog, TabsStopSeparatingWhenTheBoxIsCleared)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    dialog.tab2Spalte->click();
+    EXPECT_FALSE(dialog.tab2Spalte->isChecked());
+    EXPECT_EQ(grid(), "a b|c d");
+    dialog.Spaltenanzahl->setValue(1);
+    EXPECT_EQ(grid(), "a b / c d");
+    dialog.tab2Spalte->click();
+    EXPECT_EQ(grid(), "a / b / c / d");
+}
+
+TEST_F(TableDialog, OkReplacesOnlyTheSelection)
+{
+    edit.setText(QStringLiteral("head\nx\ty\ntail"));
+    edit.select(6, 3);
+    ASSERT_EQ(edit.selText(), QStringLiteral("x\ty"));
+    openKeepingText();
+    EXPECT_EQ(grid(), "x|y");
+    dialog.B_OK->click();
+    EXPECT_EQ(edit.text(), QStringLiteral("head\r\nx\ty\r\n\r\ntail"));
+}
+
+TEST_F(TableDialog, CancelLeavesTheTextAlone)
+{
+    open(QStringLiteral("a\tb\n"));
+    dialog.gridModel()->setData(dialog.gridModel()->index(0, 0), QStringLiteral("changed"), Qt::EditRole);
+    dialog.B_ABBRUCH->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\n"));
+}
+
+TEST_F(TableDialog, EmptyTextShowsNoStaleTable)
+{
+    open(QStringLiteral("a\tb\n"));
+    dialog.B_ABBRUCH->click();
+    open(QString());
+    EXPECT_EQ(grid(), "");
+    dialog.B_OK->click();
+    EXPECT_EQ(edit.text(), QString());
+}
+
+TEST_F(TableDialog, DeleteAsksForAFilledCellOnly)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    setCurrent(0, 1);
+    prompts.questionAnswers = {false};
+    dialog.B_Loeschen->click();
+    EXPECT_EQ(grid(), "a|b / c|d");
+    ASSERT_EQ(prompts.count(vellix::test::ShownPrompt::Question), 1);
+    EXPECT_EQ(prompts.shown.last().text, QStringLiteral("Aktuelle Tabellenzelle löschen. Rest der Tabelle nachziehen."));
+    EXPECT_EQ(prompts.shown.last().caption, QStringLiteral("Vellix"));
+
+    prompts.questionAnswers = {true};
+    dialog.B_Loeschen->click();
+    EXPECT_EQ(grid(), "a|c / d|");
+
+    // The last cell is empty now: deleted without a question.
+    setCurrent(1, 1);
+    dialog.B_Loeschen->click();
+    EXPECT_EQ(prompts.count(vellix::test::ShownPrompt::Question), 2);
+    EXPECT_EQ(grid(), "a|c / d|");
+}
+
+TEST_F(TableDialog, InsertPushesTheTableForward)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    setCurrent(0, 0);
+    dialog.B_Einfuegen->click();
+    EXPECT_EQ(grid(), "|a / b|c / d|");
+    EXPECT_EQ(dialog.Grid->currentIndex(), dialog.gridModel()->index(0, 0));
+    dialog.B_OK->click();
+    EXPECT_EQ(edit.text(), QStringLiteral("\ta\r\nb\tc\r\nd\r\n"));
+}
+
+TEST_F(TableDialog, LeavingTheGridKeepsTheEditsForTheNextRefill)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.Grid->setFocus();
+    dialog.gridModel()->setData(dialog.gridModel()->index(1, 1), QStringLiteral("D"), Qt::EditRole);
+    dialog.Spaltenanzahl->setFocus();
+    EXPECT_EQ(dialog.tabellentext(), QStringLiteral("a\tb\nc\tD\n"));
+    dialog.Spaltenanzahl->setValue(4);
+    EXPECT_EQ(grid(), "a|b|c|D");
+}
+
+TEST_F(TableDialog, DraggedColumnsMoveTheirCells)
+{
+    open(QStringLiteral("a\tb\tc\nd\te\tf\n"));
+    dialog.Grid->horizontalHeader()->moveSection(0, 2);
+    EXPECT_EQ(grid(), "b|c|a / e|f|d");
+    EXPECT_EQ(dialog.Grid->horizontalHeader()->logicalIndex(0), 0);
+    dialog.B_OK->click();
+    EXPECT_EQ(edit.text(), QStringLiteral("b\tc\ta\r\ne\tf\td\r\n"));
+}
+
+TEST_F(TableDialog, ColumnWidthFollowsTheCountWithinTheSliderRange)
+{
+    open(QStringLiteral("a\tb\tc"));
+    const int width = dialog.Grid->width();
+    ASSERT_GT(width, 100);
+    EXPECT_EQ(dialog.Spaltenbreite->maximum(), width - 25);
+    EXPECT_EQ(dialog.Spaltenbreite->value(), (width - 20 - 3) / 3);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(dialog.Grid->columnWidth(column), dialog.Spaltenbreite->value());
+
+    dialog.Spaltenanzahl->setValue(2000);
+    EXPECT_EQ(dialog.Spaltenbreite->value(), 3);
+    EXPECT_EQ(dialog.Grid->columnWidth(1999), 3);
+}
+
+TEST_F(TableDialog, CopyPutsTheTableOnTheClipboard)
+{
+    open(QStringLiteral("a\tb\nc\t\n"));
+    dialog.B_copy->click();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_EQ(mime->text(), QStringLiteral("a\tb\nc\n"));
+    EXPECT_FALSE(dialog.tabTxt->isVisible());
+    EXPECT_TRUE(dialog.B_ABBRUCH->hasFocus() || !dialog.isActiveWindow());
+    EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\nc\t\r\n")) << "copying leaves the text window alone";
+#ifdef VELLIX_CLIPBOARD_RTF
+    EXPECT_TRUE(mime->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
+#endif
+}
+
+TEST_F(TableDialog, HelpOpensTheTableTopic)
+{
+    RecordingHelp help;
+    open(QStringLiteral("a"));
+    dialog.SpeedButton1->click();
+    EXPECT_EQ(help.topics, QStringList{QStringLiteral("tabellenbearbeitung")});
+}
+
+TEST_F(TableDialog, EnterInTheGridOrTheColumnCountPressesNoButton)
+{
+    open(QStringLiteral("a\tb\n"));
+    setCurrent(0, 0);
+    for (QWidget* target : {static_cast<QWidget*>(dialog.Grid), static_cast<QWidget*>(dialog.Spaltenanzahl)}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible()) << target->objectName().toStdString();
+        EXPECT_EQ(grid(), "a|b") << target->objectName().toStdString();
+    }
+}
