@@ -1,0 +1,130 @@
+// The text window's files: Rich Text Format and plain text, read and written whole.
+#include "rich_edit.h"
+
+#include "platform/cp1252.h"
+#include "platform/error.h"
+#include "rtf_reader.h"
+#include "rtf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace vellix {
+
+namespace {
+
+QString displayName(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Plain text files come from everywhere: UTF-8 (with or without a byte order mark), the
+// UTF-16 that Windows editors call "Unicode", or Windows-1252 from older programs.
+QString decodePlainText(const QByteArray& data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.constData() + 3, data.size() - 3);
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(data.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                          : QStringConverter::Utf16BE);
+        return decoder.decode(QByteArrayView(data).sliced(2));
+    }
+    return decodeUtf8OrCp1252(data);
+}
+
+void insertPlainFile(QTextCursor& cursor, const QByteArray& data)
+{
+    QString text = decodePlainText(data);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // NUL and the other control characters of a binary file would only show as boxes.
+    text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\n' && ch != u'\t'; });
+    cursor.insertText(text, QTextCharFormat());
+}
+
+} // namespace
+
+void RichEdit::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw Error(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
+                        .arg(displayName(path), file.errorString()));
+    }
+    // The whole file is read before the document is touched, so a read error leaves the
+    // text in the window as it was.
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw Error(QStringLiteral("Das Laden des Streams ist mißlungen: \"%1\": %2")
+                        .arg(displayName(path), file.errorString()));
+    }
+    file.close();
+
+    QTextDocument* doc = document();
+    // A loaded file starts a new history; keeping undo steps for it would also double the
+    // memory of a large file.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    QTextCursor cursor(doc);
+    bool done = false;
+    if (!plainTextMode_ && RtfReader::isRtf(data)) {
+        RtfReader reader;
+        done = reader.read(QByteArrayView(data), cursor);
+        if (!done) {
+            doc->clear(); // what the failed reading inserted is no part of the plain text
+            cursor = QTextCursor(doc);
+        }
+    }
+    if (!done)
+        insertPlainFile(cursor, data);
+    doc->setUndoRedoEnabled(undo);
+
+    cursor.setPosition(0);
+    setTextCursor(cursor);
+    setModified(false);
+}
+
+void RichEdit::saveToFile(const QString& path) const
+{
+    const QByteArray bytes = plainTextMode_ ? toPlainBytes() : toRtf();
+    auto fail = [&path](const QString& reason) {
+        return Error(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: %2")
+                         .arg(displayName(path), reason));
+    };
+    // QSaveFile writes beside the target and renames only after everything is written, so
+    // a full disk or a missing permission never leaves a half-written document behind.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fail(file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fail(reason);
+    }
+    if (!file.commit())
+        throw fail(file.errorString());
+}
+
+QByteArray RichEdit::toRtf(bool selectionOnly) const
+{
+    const RtfWriter writer;
+    if (!selectionOnly)
+        return writer.write(*document());
+    const QTextCursor cursor = textCursor();
+    return writer.write(*document(), cursor.selectionStart(), cursor.selectionEnd());
+}
+
+QByteArray RichEdit::toPlainBytes() const
+{
+    // A manual line break inside a paragraph is a line break in a text file too.
+    QString plain = text();
+    plain.replace(QLatin1Char('\v'), QLatin1String("\r\n"));
+    return plain.toUtf8();
+}
+
+} // namespace vellix
