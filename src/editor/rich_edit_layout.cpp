@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vellix {
 
@@ -77,8 +78,9 @@ QList<qreal> RichEdit::paragraphTabStops() const
     QList<qreal> points;
     const QList<QTextOption::Tab> tabs = textCursor().blockFormat().tabPositions();
     points.reserve(tabs.size());
+    // In twips, the finest unit a document stores them in; exact again for whole points.
     for (const QTextOption::Tab& tab : tabs)
-        points.append(tab.position / kPixelsPerPoint);
+        points.append(std::round(tab.position / kPixelsPerPoint * 20.0) / 20.0);
     return points;
 }
 
