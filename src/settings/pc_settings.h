@@ -3,6 +3,7 @@
 // The settings dialog owns the live record (its controls); readers take a snapshot at the
 // moment they need a value, so a change in the dialog is in effect at once.
 
+#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -38,6 +39,10 @@ struct PcSettings {
     ColorRef farbeEdit = 16711680;                           // "SchriftFarbeEdit"
     int uebersetzungszeilen = 0;  // "Uebersetzungszeilen" 0..20
 
+    // The serial device the chosen COM number opens ("ComDevice<n>", else /dev/ttyS<n-1>);
+    // empty when no port is chosen.
+    QString comDevice = QStringLiteral("/dev/ttyS1");
+
     // Derived from the separator choice: 9 TAB, 32 BLANK, 10 LF, 0 NONE or no choice.
     std::uint8_t trennzeichenChar() const
     {
@@ -52,5 +57,15 @@ struct PcSettings {
     // The COM number of the chosen entry ("1".."12"), 0 when nothing is chosen.
     int comPortNumber() const { return comPortIndex >= 0 && comPortIndex < 12 ? comPortIndex + 1 : 0; }
 };
+
+inline QColor colorFromRef(ColorRef c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+inline ColorRef colorRefOf(const QColor& c)
+{
+    return static_cast<ColorRef>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
 
 } // namespace vellix

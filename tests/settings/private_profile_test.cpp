@@ -1,6 +1,7 @@
 #include "settings/private_profile.h"
 
 #include "platform/error.h"
+#include "qt_print.h"
 
 #include <QDir>
 #include <QFile>
