@@ -1,0 +1,387 @@
+#include "component_texts.h"
+#include "file_dialog_texts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace vellix {
+
+namespace {
+
+const char* const kStatusPanel = "statusPanel";
+const char* const kSimpleText = "simpleText";
+// Marks an accessible name that came from a hint, so that it can follow the hint.
+const char* const kNameFromHint = "vellixNameFromHint";
+
+// The rich-text window holds the document: it is never a memo, whatever it derives from.
+bool isRichTextWindow(const QObject* o)
+{
+    return o->inherits("vellix::RichEdit");
+}
+
+bool isMemo(const QObject* o)
+{
+    return qobject_cast<const QPlainTextEdit*>(o)
+        || (qobject_cast<const QTextEdit*>(o) && !isRichTextWindow(o));
+}
+
+// A page of a QTabWidget: its caption is the title of its tab.
+QTabWidget* tabWidgetOfPage(const QObject* o)
+{
+    const auto* page = qobject_cast<const QWidget*>(o);
+    if (!page || !qobject_cast<QStackedWidget*>(page->parentWidget()))
+        return nullptr;
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    return tabs && tabs->indexOf(const_cast<QWidget*>(page)) >= 0 ? tabs : nullptr;
+}
+
+bool isWindowComponent(const QObject* o)
+{
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w->isWindow() && !qobject_cast<const QMenu*>(w);
+}
+
+QMetaProperty writableStringProperty(const QObject* o, const char* name)
+{
+    const QMetaObject* meta = o->metaObject();
+    const int index = meta->indexOfProperty(name);
+    if (index < 0)
+        return {};
+    QMetaProperty p = meta->property(index);
+    if (!p.isWritable() || p.metaType().id() != QMetaType::QString)
+        return {};
+    return p;
+}
+
+// Objects whose "text" property is their caption (they show it as a title).
+bool textIsCaption(const QObject* o)
+{
+    return qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o);
+}
+
+QStringList memoLines(const QString& text)
+{
+    // An empty memo has no lines; otherwise every line break starts a line, as shown.
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TextKind textKind(const QObject* c)
+{
+    if (qobject_cast<const QMenu*>(c))
+        return TextKind::MenuItem;
+    if (qobject_cast<const FileDialogTexts*>(c) || qobject_cast<const QFileDialog*>(c))
+        return TextKind::FileDialog;
+    if (qobject_cast<const QListWidget*>(c))
+        return TextKind::ItemList;
+    if (qobject_cast<const QComboBox*>(c))
+        return TextKind::ComboBox;
+    if (isWindowComponent(c))
+        return TextKind::Window;
+    if (isMemo(c) || qobject_cast<const QTabWidget*>(c) || qobject_cast<const QTabBar*>(c))
+        return TextKind::ItemList;
+    if (qobject_cast<const QStatusBar*>(c))
+        return TextKind::StatusBar;
+    if (const auto* action = qobject_cast<const QAction*>(c); action && !action->isSeparator())
+        return TextKind::MenuItem;
+    return TextKind::Other;
+}
+
+QStringList itemTexts(const QObject* c)
+{
+    QStringList texts;
+    if (const auto* list = qobject_cast<const QListWidget*>(c)) {
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(c)) {
+        for (int i = 0; i < combo->count(); ++i)
+            texts.append(combo->itemText(i));
+    } else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(c)) {
+        texts = memoLines(plain->toPlainText());
+    } else if (const auto* edit = qobject_cast<const QTextEdit*>(c); edit && isMemo(c)) {
+        texts = memoLines(edit->toPlainText());
+    } else if (const auto* tabs = qobject_cast<const QTabWidget*>(c)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            texts.append(tabs->tabText(i));
+    } else if (const auto* bar = qobject_cast<const QTabBar*>(c)) {
+        for (int i = 0; i < bar->count(); ++i)
+            texts.append(bar->tabText(i));
+    }
+    return texts;
+}
+
+void setItemTexts(QObject* c, const QStringList& given)
+{
+    QStringList texts = itemTexts(c);
+    const qsizetype n = std::min(texts.size(), given.size());
+    for (qsizetype i = 0; i < n; ++i)
+        texts[i] = given.at(i);
+
+    if (auto* list = qobject_cast<QListWidget*>(c)) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setText(texts.at(i));
+    } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        for (int i = 0; i < combo->count(); ++i)
+            combo->setItemText(i, texts.at(i));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(c)) {
+        plain->setPlainText(texts.join(QLatin1Char('\n')));
+    } else if (auto* edit = qobject_cast<QTextEdit*>(c); edit && isMemo(c)) {
+        edit->setPlainText(texts.join(QLatin1Char('\n')));
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabText(i, texts.at(i));
+    } else if (auto* bar = qobject_cast<QTabBar*>(c)) {
+        for (int i = 0; i < bar->count(); ++i)
+            bar->setTabText(i, texts.at(i));
+    }
+}
+
+bool hasCaption(const QObject* c)
+{
+    if (tabWidgetOfPage(c) || isWindowComponent(c))
+        return true;
+    if (qobject_cast<const QMenu*>(c) || textIsCaption(c) || qobject_cast<const QGroupBox*>(c)
+        || qobject_cast<const QToolBar*>(c) || qobject_cast<const QDockWidget*>(c))
+        return true;
+    if (const auto* action = qobject_cast<const QAction*>(c))
+        return !action->isSeparator();
+    return writableStringProperty(c, "caption").isValid();
+}
+
+QString caption(const QObject* c)
+{
+    if (QTabWidget* tabs = tabWidgetOfPage(c))
+        return tabs->tabText(tabs->indexOf(const_cast<QWidget*>(static_cast<const QWidget*>(c))));
+    if (const auto* menu = qobject_cast<const QMenu*>(c))
+        return menu->title();
+    if (const auto* action = qobject_cast<const QAction*>(c))
+        return action->text();
+    if (const auto* label = qobject_cast<const QLabel*>(c))
+        return label->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(c))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(c))
+        return box->title();
+    if (const auto* widget = qobject_cast<const QWidget*>(c);
+        widget && (widget->isWindow() || qobject_cast<const QToolBar*>(c) || qobject_cast<const QDockWidget*>(c)))
+        return widget->windowTitle();
+    const QMetaProperty p = writableStringProperty(c, "caption");
+    return p.isValid() ? p.read(c).toString() : QString();
+}
+
+void setCaption(QObject* c, const QString& text)
+{
+    if (QTabWidget* tabs = tabWidgetOfPage(c)) {
+        tabs->setTabText(tabs->indexOf(static_cast<QWidget*>(c)), text);
+    } else if (auto* menu = qobject_cast<QMenu*>(c)) {
+        menu->setTitle(text);
+    } else if (auto* action = qobject_cast<QAction*>(c)) {
+        if (!action->isSeparator())    // a separator's caption is only its marker
+            action->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(c)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+        button->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(c)) {
+        box->setTitle(text);
+    } else if (auto* widget = qobject_cast<QWidget*>(c);
+               widget && (widget->isWindow() || qobject_cast<QToolBar*>(c) || qobject_cast<QDockWidget*>(c))) {
+        widget->setWindowTitle(text);
+    } else if (const QMetaProperty p = writableStringProperty(c, "caption"); p.isValid()) {
+        p.write(c, text);
+    }
+}
+
+bool hasText(const QObject* c)
+{
+    if (textIsCaption(c) || qobject_cast<const QAction*>(c))
+        return false;
+    return writableStringProperty(c, "text").isValid();
+}
+
+QString text(const QObject* c)
+{
+    const QMetaProperty p = writableStringProperty(c, "text");
+    return p.isValid() && hasText(c) ? p.read(c).toString() : QString();
+}
+
+void setText(QObject* c, const QString& value)
+{
+    if (!hasText(c))
+        return;
+    writableStringProperty(c, "text").write(c, value);
+}
+
+void markStatusPanel(QLabel* panel, int index)
+{
+    panel->setProperty(kStatusPanel, index);
+}
+
+QList<QLabel*> statusPanels(const QStatusBar* bar)
+{
+    QList<QLabel*> panels;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->property(kStatusPanel).isValid())
+            panels.append(label);
+    }
+    std::stable_sort(panels.begin(), panels.end(), [](const QLabel* a, const QLabel* b) {
+        return a->property(kStatusPanel).toInt() < b->property(kStatusPanel).toInt();
+    });
+    return panels;
+}
+
+QString statusSimpleText(const QStatusBar* bar)
+{
+    return bar->property(kSimpleText).toString();
+}
+
+void setStatusSimpleText(QStatusBar* bar, const QString& text)
+{
+    bar->setProperty(kSimpleText, text);
+}
+
+QString fileDialogTitle(const QObject* d)
+{
+    if (const auto* texts = qobject_cast<const FileDialogTexts*>(d))
+        return texts->title();
+    if (const auto* dialog = qobject_cast<const QFileDialog*>(d))
+        return dialog->windowTitle();
+    return {};
+}
+
+void setFileDialogTitle(QObject* d, const QString& title)
+{
+    if (auto* texts = qobject_cast<FileDialogTexts*>(d))
+        texts->setTitle(title);
+    else if (auto* dialog = qobject_cast<QFileDialog*>(d))
+        dialog->setWindowTitle(title);
+}
+
+QString fileDialogFilter(const QObject* d)
+{
+    if (const auto* texts = qobject_cast<const FileDialogTexts*>(d))
+        return texts->filter();
+    return {};
+}
+
+void setFileDialogFilter(QObject* d, const QString& filter)
+{
+    if (auto* texts = qobject_cast<FileDialogTexts*>(d))
+        texts->setFilter(filter);
+    else if (auto* dialog = qobject_cast<QFileDialog*>(d))
+        dialog->setNameFilters(FileDialogTexts::toNameFilters(filter));
+}
+
+bool hasHint(const QObject* c)
+{
+    if (qobject_cast<const QFileDialog*>(c))
+        return false;
+    return qobject_cast<const QWidget*>(c) || qobject_cast<const QAction*>(c);
+}
+
+QString shortHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString longHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QString hint(const QObject* c)
+{
+    QString tip;
+    QString status;
+    if (QTabWidget* tabs = tabWidgetOfPage(c)) {
+        tip = tabs->tabToolTip(tabs->indexOf(const_cast<QWidget*>(static_cast<const QWidget*>(c))));
+        status = tip;
+    } else if (const auto* menu = qobject_cast<const QMenu*>(c)) {
+        tip = menu->menuAction()->toolTip();
+        status = menu->menuAction()->statusTip();
+    } else if (const auto* action = qobject_cast<const QAction*>(c)) {
+        tip = action->toolTip();
+        status = action->statusTip();
+    } else if (const auto* widget = qobject_cast<const QWidget*>(c)) {
+        tip = widget->toolTip();
+        status = widget->statusTip();
+    }
+    if (status.isEmpty() || status == tip)
+        return tip.isEmpty() ? status : tip;
+    return tip + QLatin1Char('|') + status;
+}
+
+void setHint(QObject* c, const QString& hint)
+{
+    const QString tip = shortHint(hint);
+    const QString status = longHint(hint);
+    if (QTabWidget* tabs = tabWidgetOfPage(c)) {
+        // A tool tip on the page itself would pop up anywhere over the page.
+        tabs->setTabToolTip(tabs->indexOf(static_cast<QWidget*>(c)), tip);
+        static_cast<QWidget*>(c)->setAccessibleDescription(status);
+    } else if (auto* menu = qobject_cast<QMenu*>(c)) {
+        menu->menuAction()->setToolTip(tip);
+        menu->menuAction()->setStatusTip(status);
+        menu->setAccessibleDescription(status);
+    } else if (auto* action = qobject_cast<QAction*>(c)) {
+        action->setToolTip(tip);
+        action->setStatusTip(status);
+    } else if (auto* widget = qobject_cast<QWidget*>(c)) {
+        widget->setToolTip(tip);
+        widget->setStatusTip(status);
+        widget->setAccessibleDescription(status);
+    }
+}
+
+void updateAccessibleName(QObject* c, const QWidget* window)
+{
+    auto* widget = qobject_cast<QWidget*>(c);
+    if (!widget || widget->isWindow())
+        return;
+    const bool fromHint = widget->property(kNameFromHint).toBool();
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    const bool showsOwnText = qobject_cast<const QLabel*>(widget) || qobject_cast<const QGroupBox*>(widget)
+                           || (button && !button->text().isEmpty()) || tabWidgetOfPage(widget);
+    bool hasBuddy = false;
+    if (window) {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            hasBuddy = hasBuddy || label->buddy() == widget;
+    }
+    const QString name = shortHint(widget->toolTip());
+    if (showsOwnText || hasBuddy || name.isEmpty()) {
+        // Drop only a name this code gave; one the window set stays its own.
+        if (fromHint) {
+            widget->setAccessibleName(QString());
+            widget->setProperty(kNameFromHint, QVariant());
+        }
+        return;
+    }
+    // The hint is in the current language, so it replaces a fixed name.
+    widget->setAccessibleName(name);
+    widget->setProperty(kNameFromHint, true);
+}
+
+} // namespace vellix

@@ -1,0 +1,78 @@
+#pragma once
+// Where the translation tables put their texts on Qt objects. A table entry names a
+// component; what its texts set depends on the component's kind:
+//
+//   kind          Qt objects                                   texts
+//   ItemList      QListWidget, memos (QPlainTextEdit, a        item 0, 1, ... (memo lines,
+//                 QTextEdit that is not the rich-text           tab titles)
+//                 window), QTabWidget, QTabBar
+//   ComboBox      QComboBox                                    items; the selection stays
+//   Window        a window among the owned objects             its caption
+//   StatusBar     QStatusBar                                   single-line text, then panels
+//   FileDialog    FileDialogTexts, QFileDialog                 title, then filter
+//   MenuItem      QAction (not a separator), QMenu             caption (text, menu title)
+//   Other         QLabel, buttons, QGroupBox, tab pages,       caption; a text (QLineEdit);
+//                 QToolBar, QLineEdit, anything with a         or nothing (spin boxes,
+//                 writable "caption" or "text" property        sliders, the rich-text window)
+//
+// Status bar panels are the QLabels inside the status bar that carry the dynamic property
+// "statusPanel" with their panel index (0, 1, ...); see markStatusPanel. The single-line
+// text is kept in the status bar's dynamic property "simpleText" and is not shown, as the
+// program's status line always shows its panels.
+//
+// The hint ("short|long", or a long part alone) goes to the tool tip (short part), the
+// status tip and the accessible description (long part).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QObject;
+class QStatusBar;
+class QWidget;
+
+namespace vellix {
+
+enum class TextKind { ItemList, ComboBox, Window, StatusBar, FileDialog, MenuItem, Other };
+
+TextKind textKind(const QObject* component);
+
+// Item lists (ItemList and ComboBox kinds). Setting keeps the number of items: missing
+// texts leave items as they were, surplus texts are dropped.
+QStringList itemTexts(const QObject* component);
+void setItemTexts(QObject* component, const QStringList& texts);
+
+// Caption and text of the Other kind, caption of windows and menu items.
+bool hasCaption(const QObject* component);
+QString caption(const QObject* component);
+void setCaption(QObject* component, const QString& text);
+bool hasText(const QObject* component);
+QString text(const QObject* component);
+void setText(QObject* component, const QString& text);
+
+// Status bars.
+void markStatusPanel(QLabel* panel, int index);
+QList<QLabel*> statusPanels(const QStatusBar* bar);
+QString statusSimpleText(const QStatusBar* bar);
+void setStatusSimpleText(QStatusBar* bar, const QString& text);
+
+// File dialogs.
+QString fileDialogTitle(const QObject* dialog);
+void setFileDialogTitle(QObject* dialog, const QString& title);
+QString fileDialogFilter(const QObject* dialog);
+void setFileDialogFilter(QObject* dialog, const QString& filter);
+
+// Hints.
+bool hasHint(const QObject* component);
+QString hint(const QObject* component);
+void setHint(QObject* component, const QString& hint);
+QString shortHint(const QString& hint);
+QString longHint(const QString& hint);
+
+// Keeps an accessible name on a control that shows no text of its own and has no buddy
+// label, taken from its short hint, so that screen readers can name it; controls that
+// show their own text are named by it.
+void updateAccessibleName(QObject* component, const QWidget* window);
+
+} // namespace vellix
