@@ -15,11 +15,9 @@ QMimeData* selectionMimeData(const RichEdit& edit)
     const QTextDocumentFragment fragment(edit.textCursor());
     mime->setText(fragment.toPlainText());
     mime->setHtml(fragment.toHtml());
-#ifdef VELLIX_CLIPBOARD_RTF
     const QByteArray rtf = edit.toRtf(true);
     mime->setData(QStringLiteral("text/rtf"), rtf);
     mime->setData(QStringLiteral("application/rtf"), rtf);
-#endif
     return mime;
 }
 

@@ -278,6 +278,7 @@ TEST_F(EditingAidsTest, ClipboardCommands)
     aids.EditCopy();
     EXPECT_EQ(clipboard->mimeData()->text(), QStringLiteral("two\nt"));
     EXPECT_TRUE(clipboard->mimeData()->hasHtml());
+    EXPECT_TRUE(clipboard->mimeData()->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
 
     edit.select(0, 4);
     aids.EditCut();

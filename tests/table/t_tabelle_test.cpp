@@ -223,9 +223,9 @@ TEST_F(TableDialog, CopyPutsTheTableOnTheClipboard)
     EXPECT_FALSE(dialog.tabTxt->isVisible());
     EXPECT_TRUE(dialog.B_ABBRUCH->hasFocus() || !dialog.isActiveWindow());
     EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\nc\t\r\n")) << "copying leaves the text window alone";
-#ifdef VELLIX_CLIPBOARD_RTF
-    EXPECT_TRUE(mime->data(QStringLiteral("text/rtf")).startsWith("{\\rtf"));
-#endif
+    const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf")) << rtf.left(40).toStdString();
+    EXPECT_TRUE(rtf.contains("a\\tab b")) << rtf.toStdString();
 }
 
 TEST_F(TableDialog, HelpOpensTheTableTopic)
