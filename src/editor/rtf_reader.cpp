@@ -539,6 +539,8 @@ void RtfReader::finish()
         if (cursor_->blockFormat() != format)
             cursor_->setBlockFormat(format);
     }
+    if (paragraphPending_ && keepLastParagraphMark_)
+        beginText();
     paragraphPending_ = false;
 }
 

@@ -44,6 +44,10 @@ public:
     // Reads from the device's current position to its end and inserts at the cursor.
     bool read(QIODevice* device, QTextCursor& cursor);
     bool read(QByteArrayView data, QTextCursor& cursor);
+    // A file's last \par closes its last paragraph, and reading a file drops it. Text from
+    // the clipboard that ends with \par carries a paragraph break the user selected: keep it.
+    void setKeepLastParagraphMark(bool keep) { keepLastParagraphMark_ = keep; }
+
     // Why the last read failed; empty after a successful read.
     QString errorString() const { return error_; }
 
@@ -127,6 +131,7 @@ private:
     Group& state() { return groups_.back(); }
 
     const std::unordered_map<std::string_view, Word> words_;
+    bool keepLastParagraphMark_ = false;
 
     RtfTokenizer tokenizer_;
     RtfTextDecoder decoder_;

@@ -2,5 +2,7 @@
 set(_rtf_io_tests
   rtf_tokenizer_test.cpp
   rtf_reader_test.cpp
+  rtf_writer_test.cpp
+  rich_edit_io_test.cpp
 )
 list(APPEND VELLIX_RICHTEXT_TEST_SOURCES ${_rtf_io_tests})
