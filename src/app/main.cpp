@@ -1,21 +1,30 @@
-// Program entry. Until the main window exists this is a plain window with the text window
-// and the status line.
-#include "editor/rich_edit.h"
+// Program entry: the single-instance guard first, then the application title and the help
+// file, then the windows in their order, then the event loop until the main window closes.
+#include "app/program_windows.h"
+#include "app/single_instance.h"
+#include "editor/t_main.h"
+
+#include "platform/application_title.h"
+#include "platform/help.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QStatusBar>
 
 int main(int argc, char** argv)
 {
+    // Before anything else: a second start ends here, silently, without a window.
+    vellix::SingleInstanceGuard guard;
+    if (guard.acquire(vellix::SingleInstanceGuard::defaultFolder())
+        == vellix::SingleInstanceGuard::Result::AlreadyRunning)
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellix"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("VELLIX"));
-    auto* text = new vellix::RichEdit(&window);
-    window.setCentralWidget(text);
-    window.statusBar()->showMessage(QStringLiteral("offline"));
-    window.resize(574, 460);
-    window.show();
+    QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the run
+    vellix::setApplicationTitle(QStringLiteral("Vellix"));
+    vellix::setHelpFile(QStringLiteral("Vellx_d.hlp"));
+
+    vellix::ProgramWindows windows = vellix::createWindows();
+    windows.main->show();
     return app.exec();
 }

@@ -1,0 +1,2 @@
+# Printing of the text window.
+list(APPEND VELLIX_RICHTEXT_SOURCES print_pages.h rich_edit_print.cpp)

@@ -1,0 +1,187 @@
+#pragma once
+// T_Main: the program's frame window. It owns the text window RichEdit1 (the one document),
+// the menu bar, the tool bar SpeedBar, the context menu, the two-panel status line and the
+// three progress animations of the pen link, and it decides whether the program may end.
+//
+// Every command is a QAction named after its menu item; the tool bar buttons and the
+// context menu entries run those actions, so a handler connected to an action serves all
+// three. Commands that belong to other windows (settings, pen configuration, information,
+// find, table, the pen link) reach them through the hooks below, which the program entry
+// sets. The document's files and printing live in t_main_documents.cpp.
+
+#include "link/link_host.h"
+#include "settings/pc_settings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QToolButton;
+
+namespace vellix {
+
+class CommonFileDialog;
+class RichEdit;
+class StatusLine;
+class StockAnimation;
+
+// Reads one integer key of section "TAVIK" of the settings file; the default when the key is
+// absent or no number.
+using ProfileIntReader = std::function<int(const QString& key, int defaultValue)>;
+
+// The remembered main-window position of the settings file.
+struct WindowPlacement {
+    bool remembered = false;  // "Fensterposition"
+    int top = 1;              // "FensterTop"
+    int left = 1;             // "FensterLeft"
+    int width = 500;          // "FensterWidth"
+    int height = 360;         // "FensterHeight"
+};
+WindowPlacement readWindowPlacement(const ProfileIntReader& read);
+
+// The print area of a page: 500 device units from the left edge, 100 from the others.
+QRect printAreaFor(int pageWidth, int pageHeight);
+
+class T_Main : public QMainWindow, public LinkHost {
+    Q_OBJECT
+public:
+    explicit T_Main(const ProfileIntReader& profile = {}, QWidget* parent = nullptr);
+    ~T_Main() override;
+
+    // --- hooks the program entry sets ---
+    std::function<PcSettings()> settings;          // live settings; unset: none loaded yet
+    std::function<void()> switchAutoSaveOff;       // clears the automatic save check box
+    std::function<QString(const QString&)> wordById; // message lookup of this window's table
+    std::function<void()> showSettings;            // T_Einstellungen, modal
+    std::function<void()> showKonfig;              // T_Konfig, modal
+    std::function<void()> showInfo;                // T_Info, modal
+    std::function<void()> showTabelle;             // T_tabelle, modal
+    QPointer<QWidget> findWindow;                  // T_Suchen, shown without blocking
+    std::function<void()> fetchText;               // the pen link's B_TavikClick
+    std::function<void()> erasePen;                // the pen link's TavikLoeschenClick
+    std::function<void()> cancelTransfer;          // the pen link's UebertragungAbbrechenClick
+
+    // --- controls ---
+    RichEdit* RichEdit1 = nullptr;
+    vellix::StatusLine* StatusLine = nullptr;
+    QFrame* SpeedBar = nullptr;
+    QFrame* Panel2 = nullptr;  // right-aligned panel of the pen buttons
+    QToolButton* B_Neu = nullptr;
+    QToolButton* B_Open = nullptr;
+    QToolButton* B_save = nullptr;
+    QToolButton* B_Print = nullptr;
+    QToolButton* B_Cut = nullptr;
+    QToolButton* B_Copy = nullptr;
+    QToolButton* B_insert = nullptr;
+    QToolButton* B_suchen = nullptr;
+    QToolButton* B_Umbruch = nullptr;
+    QToolButton* B_tab = nullptr;
+    QToolButton* B_tabelle = nullptr;
+    QToolButton* B_Tavik = nullptr;
+    QToolButton* B_Loeschen = nullptr;
+    StockAnimation* animateSuchen = nullptr;
+    StockAnimation* AnimateCopy = nullptr;
+    StockAnimation* AnimateErase = nullptr;
+    QLabel* tx_ende = nullptr;
+    QLabel* tx_verwerfen = nullptr;
+    QLabel* tx_ueberschreiben = nullptr;
+    QLabel* tx_schriftart = nullptr;
+    CommonFileDialog* OpenDialog = nullptr;
+    CommonFileDialog* SaveDialog = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The command of a menu item or context menu entry by its name (nullptr if none).
+    QAction* action(const QString& name) const;
+    // The tool bar buttons in order, the pen buttons last.
+    QList<QToolButton*> toolButtons() const;
+    // The printer that printing and the printer set-up share (made on first use).
+    QPrinter& printer();
+
+    // --- document (t_main_documents.cpp) ---
+    const QString& dateiname() const { return Dateiname; }
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    QString automaticSavePath() const;
+    void FileNew();
+    void FileOpen();
+    void FileSaveItemClick();
+    void Speichernunter1Click();
+    bool FileSaveAs();  // true when the document was written
+    void SaveDialogTypeChange(int filterIndex);
+    void FilePrint();
+    void FilePrintSetup();
+
+    // --- handlers of the window ---
+    void ShowHint(const QString& longHint);
+    void FormPaint();
+    bool FormCloseQuery();
+    void Beenden1Click();
+    void FileExit();
+    void B_tabelleClick();
+    void HelpContentsItemClick();
+    void HelpSearch();
+    void HelpAbout();
+    void PCEinstellungenClick();
+    void TAVIKKonfigurierenClick();
+    void EditFindItemClick();
+    void B_TavikClick();
+    void TavikLesenClick();
+    void TavikLoeschenClick();
+    void UebertragungAbbrechenClick();
+    void SetPenCommandsEnabled(bool enabled);
+    // F1: the help context of the focused control, or of the pointed-at menu item.
+    void showContextHelp();
+    int helpContextOf(const QObject* object) const;
+
+    // --- LinkHost ---
+    RichEdit* textWindow() override;
+    void setLinkStatus(const QString& text) override;
+    void setLinkStatusDetail(const QString& detail) override;
+    void setAnimationVisible(LinkAnimation animation, bool visible) override;
+    void setPenCommandsEnabled(bool enabled) override { SetPenCommandsEnabled(enabled); }
+    void setTextWindowCollapsed(bool collapsed) override;
+    void automaticSave() override;
+    QString mainWord(const QString& key) override;
+
+signals:
+    // The window has agreed to close; the program ends with it.
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate(const ProfileIntReader& profile);
+    void buildActions();
+    void buildMenus();
+    void buildSpeedBar();
+    void buildContextMenu();
+    void buildClientArea();
+    void connectCommands();
+    void applyPlacement(const WindowPlacement& placement);
+    void updateWindowTitle();
+    // The automatic save when the settings ask for it; a failure switches it off silently.
+    void automaticSaveIfOn();
+    bool confirm(const QLabel* message);
+    QAction* addCommand(const QString& name, const QString& caption, const QString& hint,
+                        int helpContext, const QKeySequence& shortcut = {});
+
+    QString Dateiname;
+    QString caption_;
+    bool composingTitle_ = false;
+    std::unique_ptr<QPrinter> printer_;
+    QList<QAction*> commands_;
+};
+
+} // namespace vellix

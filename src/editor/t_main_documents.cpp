@@ -1,0 +1,159 @@
+// The document of the main window as a file: new, open, save, save as, the automatic save
+// "LastTXT.rtf" in the data folder, printing and the printer set-up.
+//
+// The format switch of the text window (rich or plain) decides how every read and write
+// goes: open sets it from the filter entry, the save dialog's type sets it, and save as
+// always ends with rich text.
+#include "t_main.h"
+
+#include "common_file_dialog.h"
+#include "rich_edit.h"
+
+#include "platform/error.h"
+#include "platform/prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+
+namespace vellix {
+
+namespace {
+const QString kCaptionPrefix = QStringLiteral("Vellix - ");
+const QString kVellix = QStringLiteral("Vellix");
+const QString kAutomaticSaveName = QStringLiteral("LastTXT.rtf");
+} // namespace
+
+QString T_Main::automaticSavePath() const
+{
+    QString folder = settings ? settings().datenDir : QString();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + kAutomaticSaveName;
+}
+
+void T_Main::automaticSave()
+{
+    // Neither the file name, the caption nor the modified flag change.
+    RichEdit1->saveToFile(automaticSavePath());
+}
+
+void T_Main::FileNew()
+{
+    if (RichEdit1->isModified() && !confirm(tx_verwerfen))
+        return;
+    RichEdit1->clear();
+    RichEdit1->setText(QString());
+    RichEdit1->setModified(false);
+    setCaption(kCaptionPrefix);
+    Dateiname.clear();
+}
+
+void T_Main::FileOpen()
+{
+    if (RichEdit1->isModified() && !confirm(tx_verwerfen))
+        return;
+    if (!OpenDialog->execute(this))
+        return;
+    const QString name = OpenDialog->fileName();
+
+    // What a failed load must leave as it was: a name pointing at a file that did not load
+    // would let the next save overwrite that file with the old text.
+    const QString previousName = Dateiname;
+    const QString previousCaption = caption_;
+    const bool previousPlain = RichEdit1->isPlainTextMode();
+
+    setCaption(kCaptionPrefix + name);
+    RichEdit1->setPlainTextMode(OpenDialog->filterIndex() == 2);
+    Dateiname = name;
+    try {
+        // Rich text mode falls back to plain text when the file is no RTF.
+        RichEdit1->loadFromFile(name);
+    } catch (const Error& e) {
+        Dateiname = previousName;
+        setCaption(previousCaption);
+        RichEdit1->setPlainTextMode(previousPlain);
+        // A file that opens but reads in neither format is the stream failure; a file that
+        // cannot be opened at all says why.
+        QFile probe(name);
+        if (QFileInfo(name).isFile() && probe.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("Das Laden des Streams ist mißlungen"));
+        throw;
+    }
+    RichEdit1->setModified(false);
+    // The dialog offers no read-only option, so the text is editable after every open.
+    RichEdit1->setReadOnly(false);
+}
+
+void T_Main::FileSaveItemClick()
+{
+    bool saved = false;
+    if (!Dateiname.isEmpty()) {
+        RichEdit1->saveToFile(Dateiname);
+        saved = true;
+    } else {
+        saved = FileSaveAs();
+    }
+    // Only a written document counts as saved: a cancelled or refused save keeps the
+    // modified flag, so that closing still asks.
+    if (saved)
+        RichEdit1->setModified(false);
+}
+
+void T_Main::Speichernunter1Click()
+{
+    FileSaveAs();
+}
+
+bool T_Main::FileSaveAs()
+{
+    if (!SaveDialog->execute(this))
+        return false;
+    SaveDialogTypeChange(SaveDialog->filterIndex());
+
+    QString name = SaveDialog->fileName();
+    // A bare name gets the extension of the chosen file type.
+    if (QFileInfo(name).suffix().isEmpty()) {
+        const QString ext = SaveDialog->filterExtension(SaveDialog->filterIndex());
+        if (!ext.isEmpty())
+            name += QLatin1Char('.') + ext;
+    }
+    if (QFileInfo::exists(name) && !confirm(tx_ueberschreiben))
+        return false;
+
+    setCaption(kCaptionPrefix + name);
+    Dateiname = name;
+    SaveDialog->setFileName(name);
+    if (QFileInfo(name).suffix().compare(SaveDialog->defaultExt(), Qt::CaseInsensitive) != 0)
+        RichEdit1->setPlainTextMode(true);
+    try {
+        RichEdit1->saveToFile(name);
+    } catch (...) {
+        RichEdit1->setPlainTextMode(false);
+        throw;
+    }
+    RichEdit1->setModified(false);
+    RichEdit1->setPlainTextMode(false);
+    return true;
+}
+
+void T_Main::SaveDialogTypeChange(int filterIndex)
+{
+    RichEdit1->setPlainTextMode(filterIndex != 1);
+}
+
+void T_Main::FilePrint()
+{
+    QPrinter& p = printer();
+    if (!prompts().printDialog(this, p))
+        return;
+    RichEdit1->print(p, printAreaFor(p.width(), p.height()), QStringLiteral("VellixPC-Text"));
+}
+
+void T_Main::FilePrintSetup()
+{
+    prompts().printSetup(this, printer());
+}
+
+} // namespace vellix

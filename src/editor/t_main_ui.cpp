@@ -1,0 +1,290 @@
+// Building T_Main: its commands, menus, tool bar, context menu and client area. The German
+// captions and hints are the window's design texts; the translation tables replace them by
+// object name when the interface language changes.
+#include "t_main.h"
+
+#include "common_file_dialog.h"
+#include "hints.h"
+#include "rich_edit.h"
+#include "status_line.h"
+#include "stock_animation.h"
+#include "tool_icons.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace vellix {
+
+namespace {
+
+constexpr char kHelpContext[] = "helpContext";
+
+// The tool bar: a click on its free surface cancels a transfer.
+class SpeedBarFrame final : public QFrame {
+public:
+    using QFrame::QFrame;
+    std::function<void()> surfaceClicked;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && surfaceClicked) {
+            event->accept();
+            surfaceClicked();
+            return;
+        }
+        QFrame::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+QAction* T_Main::addCommand(const QString& name, const QString& caption, const QString& hint,
+                            int helpContext, const QKeySequence& shortcut)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    setHint(a, hint);
+    a->setProperty(kHelpContext, helpContext);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    commands_.append(a);
+    return a;
+}
+
+void T_Main::buildActions()
+{
+    // name, caption, hint, help context, shortcut
+    struct Row { const char* name; const char* caption; const char* hint; int help; const char* key; };
+    static const Row rows[] = {
+        {"Neu1", "&Neu", "Neu|Einen neuen, leeren Text beginnen.", 7, nullptr},
+        {"ffnen1", "&Öffnen...", "Öffnen|Eine Text- oder RTF-Datei öffnen.", 7, nullptr},
+        {"Speichern1", "&Speichern", "Speichern|Den Text unter seinem Dateinamen speichern.", 7, nullptr},
+        {"Speichernunter1", "Speichern &unter...", "Speichern unter|Den Text unter einem neuen Dateinamen speichern.", 7, nullptr},
+        {"Drucken1", "&Drucken...", "Drucken|Den Text drucken.", 7, nullptr},
+        {"Druckereinrichtung1", "Drucker&einrichtung...", "Druckereinrichtung|Drucker auswählen und einrichten.", 7, nullptr},
+        {"Beenden1", "&Beenden", "Anwendung beenden.", 7, nullptr},
+        {"EditCutItem", "&Ausschneiden", "Ausschneiden|Die Markierung ausschneiden und in die Zwischenablage legen.", 7, nullptr},
+        {"EditCopyItem", "&Kopieren", "Kopieren|Die Markierung in die Zwischenablage kopieren.", 7, nullptr},
+        {"EditPasteItem", "&Einfügen", "Einfügen|Den Inhalt der Zwischenablage an der Schreibmarke einfügen.", 7, nullptr},
+        {"EditLoeschenItem", "&Löschen", "Löschen|Die Markierung löschen, ohne die Zwischenablage zu verwenden.", 7, nullptr},
+        {"EditSelectallItem", "Alles &markieren", "Alles markieren|Den gesamten Text markieren.", 7, "Ctrl+A"},
+        {"EditFindItem", "&Suchen...", "Suchen|Einen Text im Textfenster suchen.", 7, "Ctrl+F"},
+        {"EditUmbruch", "&Umbruch", "Umbruch|Zeilenumbruch am Fensterrand ein- oder ausschalten.", 9, nullptr},
+        {"Tabulatorweite", "&Tabulatorweite", "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", 9, "Ctrl+T"},
+        {"Tabellenbearbeitung", "Tabellen&bearbeitung...", "Tabellenbearbeitung|Den Text oder die Markierung als Tabelle bearbeiten.", 9, nullptr},
+        {"Format1", "Schri&ft...", "Schrift|Schriftart, Größe, Farbe und Stil der Markierung oder des ganzen Textes ändern.", 0, nullptr},
+        {"http1", "&Verknüpfen", "Verknüpfen|Den Ausdruck an der Schreibmarke (Web-Adresse, Datei, E-Mail-Adresse) mit dem zugehörigen Programm öffnen.", 0, nullptr},
+        {"TavikLesen", "Text &holen", "Text holen|Den gespeicherten Text aus dem Lesestift in das Textfenster holen.", 4, nullptr},
+        {"TavikLoeschen", "Lesestift-Speicher &löschen", "Lesestift-Speicher löschen|Alle im Lesestift gespeicherten Texte löschen.", 4, nullptr},
+        {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
+        {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
+        {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
+        {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
+        {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
+        {"HelpAboutItem", "Inf&o...", "Info|Programminformation, Version und Angaben zum Text anzeigen.", 1, nullptr},
+    };
+    for (const Row& r : rows)
+        addCommand(QString::fromUtf8(r.name), QString::fromUtf8(r.caption), QString::fromUtf8(r.hint), r.help,
+                   r.key ? QKeySequence(QString::fromLatin1(r.key)) : QKeySequence());
+}
+
+void T_Main::buildMenus()
+{
+    struct MenuRow { const char* name; const char* title; int help; QStringList items; };
+    // "-Nx" is a separator named Nx.
+    const MenuRow menus[] = {
+        {"Datei1", "&Datei", 7, {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "-N4", "Drucken1",
+                                 "Druckereinrichtung1", "-N1", "Beenden1"}},
+        {"EditMenu", "&Bearbeiten", 7, {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
+                                       "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
+                                       "Tabellenbearbeitung", "Format1", "http1"}},
+        {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
+        {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren"}},
+        {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
+    };
+    for (const MenuRow& m : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+        menu->setObjectName(QString::fromUtf8(m.name));
+        menu->setProperty(kHelpContext, m.help);
+        menu->installEventFilter(this);
+        for (const QString& item : m.items) {
+            if (item.startsWith(QLatin1Char('-'))) {
+                QAction* separator = menu->addSeparator();
+                separator->setObjectName(item.mid(1));
+                continue;
+            }
+            menu->addAction(action(item));
+        }
+    }
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+}
+
+void T_Main::buildContextMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setProperty(kHelpContext, 7);
+    PopupMenu1->installEventFilter(this);
+    struct Row { const char* name; const char* caption; const char* target; };
+    static const Row rows[] = {
+        {"Up1Ausschneiden", "Ausschneiden", "EditCutItem"},
+        {"Kopieren1", "Kopieren", "EditCopyItem"},
+        {"Up1einfuegen", "Einfügen", "EditPasteItem"},
+        {"Up1Mark", "Alles markieren", "EditSelectallItem"},
+        {"Suchen1", "Suchen...", "EditFindItem"},
+        {"-N7", nullptr, nullptr},
+        {"up1zeilenumbruch", "Umbruch", "EditUmbruch"},
+        {"Tabulatorbreite1", "Tabulatorweite", "Tabulatorweite"},
+        {"Tabellenbearbeitung1", "Tabellenbearbeitung...", "Tabellenbearbeitung"},
+        {"Format2", "Schrift...", "Format1"},
+        {"http", "&Verknüpfen", "http1"},
+    };
+    for (const Row& r : rows) {
+        if (r.name[0] == '-') {
+            PopupMenu1->addSeparator()->setObjectName(QString::fromLatin1(r.name + 1));
+            continue;
+        }
+        QAction* target = action(QString::fromLatin1(r.target));
+        auto* entry = new QAction(QString::fromUtf8(r.caption), this);
+        entry->setObjectName(QString::fromLatin1(r.name));
+        setHint(entry, hintOf(target));
+        entry->setProperty(kHelpContext, target->property(kHelpContext));
+        // The entry runs the command of its menu item and follows its enabled state.
+        connect(entry, &QAction::triggered, target, &QAction::trigger);
+        entry->setEnabled(target->isEnabled());
+        connect(target, &QAction::enabledChanged, entry, &QAction::setEnabled);
+        PopupMenu1->addAction(entry);
+    }
+}
+
+void T_Main::buildSpeedBar()
+{
+    auto* bar = new SpeedBarFrame;
+    bar->surfaceClicked = [this] { UebertragungAbbrechenClick(); };
+    SpeedBar = bar;
+    SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    SpeedBar->setFixedHeight(37);
+    SpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setHint(SpeedBar, QStringLiteral("Werkzeugleiste|Ein Klick auf die freie Fläche der Werkzeugleiste bricht eine laufende Übertragung ab."));
+    auto* row = new QHBoxLayout(SpeedBar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(1);
+
+    auto makeButton = [this](const char* name, ToolIcon icon, const char* hint, QWidget* parent) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(toolIcon(icon));
+        b->setIconSize(QSize(20, 20));
+        b->setFixedSize(29, 29);
+        b->setAutoRaise(true);             // flat
+        b->setFocusPolicy(Qt::NoFocus);    // the keyboard stays in the text
+        setHint(b, QString::fromUtf8(hint));
+        return b;
+    };
+    B_Neu = makeButton("B_Neu", ToolIcon::New, "Neu|Einen neuen, leeren Text beginnen.", SpeedBar);
+    B_Open = makeButton("B_Open", ToolIcon::Open, "Öffnen|Eine Text- oder RTF-Datei öffnen.", SpeedBar);
+    B_save = makeButton("B_save", ToolIcon::Save, "Speichern|Den Text speichern.", SpeedBar);
+    B_Print = makeButton("B_Print", ToolIcon::Print, "Drucken|Den Text drucken.", SpeedBar);
+    B_Cut = makeButton("B_Cut", ToolIcon::Cut, "Ausschneiden|Die Markierung ausschneiden und in die Zwischenablage legen.", SpeedBar);
+    B_Copy = makeButton("B_Copy", ToolIcon::Copy, "Kopieren|Die Markierung in die Zwischenablage kopieren.", SpeedBar);
+    B_insert = makeButton("B_insert", ToolIcon::Paste, "Einfügen|Den Inhalt der Zwischenablage einfügen.", SpeedBar);
+    B_suchen = makeButton("B_suchen", ToolIcon::Find, "Suchen|Einen Text im Textfenster suchen.", SpeedBar);
+    B_Umbruch = makeButton("B_Umbruch", ToolIcon::WordWrap, "Umbruch|Zeilenumbruch am Fensterrand ein- oder ausschalten.", SpeedBar);
+    B_tab = makeButton("B_tab", ToolIcon::TabWidth, "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", SpeedBar);
+    B_tabelle = makeButton("B_tabelle", ToolIcon::Table, "Tabelle|Den Text oder die Markierung als Tabelle bearbeiten.", SpeedBar);
+    // The word-wrap button keeps its own up/down state; the menu items do not move it.
+    // It starts down, as word wrap is on at start.
+    B_Umbruch->setCheckable(true);
+    B_Umbruch->setChecked(true);
+    // The tab width command keeps its state (next width: 0 narrow, 1 normal, 2 wide) here.
+    B_tabelle->setProperty("Tag", 2);
+
+    for (QToolButton* b : {B_Neu, B_Open, B_save, B_Print}) row->addWidget(b);
+    row->addSpacing(8);
+    for (QToolButton* b : {B_Cut, B_Copy, B_insert}) row->addWidget(b);
+    row->addSpacing(8);
+    for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle}) row->addWidget(b);
+    row->addStretch(1);
+
+    Panel2 = new QFrame(SpeedBar);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* penRow = new QHBoxLayout(Panel2);
+    penRow->setContentsMargins(0, 0, 0, 0);
+    penRow->setSpacing(1);
+    B_Tavik = makeButton("B_Tavik", ToolIcon::PenFetch, "Text holen|Den gespeicherten Text aus dem Lesestift in das Textfenster holen.", Panel2);
+    B_Loeschen = makeButton("B_Loeschen", ToolIcon::PenErase, "Lesestift löschen|Den Lesestift-Speicher (EEPROM) löschen.", Panel2);
+    penRow->addWidget(B_Tavik);
+    penRow->addWidget(B_Loeschen);
+    row->addWidget(Panel2);
+
+    animateSuchen = new StockAnimation(StockAnimation::Kind::FindFolder, SpeedBar);
+    animateSuchen->setObjectName(QStringLiteral("animateSuchen"));
+    animateSuchen->setFixedSize(48, 31);
+    setHint(animateSuchen, QStringLiteral("Bitte Lesestift einschalten und mit PC verbinden!"));
+    animateSuchen->hide();
+    row->addWidget(animateSuchen);
+
+    // The messages of this window, as invisible labels so that the translation tables
+    // translate them with the menus.
+    auto message = [this](const char* name, const char* text) {
+        auto* label = new QLabel(QString::fromUtf8(text), SpeedBar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->hide();
+        return label;
+    };
+    tx_ende = message("tx_ende", "PROGRAMM OHNE SPEICHERN BEENDEN");
+    tx_verwerfen = message("tx_verwerfen", "Änderungen (im Textfenster) verwerfen ?");
+    tx_ueberschreiben = message("tx_ueberschreiben", "Datei überschreiben");
+    tx_schriftart = message("tx_schriftart",
+        "Zeichendarstellung für laufende Texteingaben siehe Menü \"Extras\"/\"PC-Einstellungen\".  "
+        "ACHTUNG: Evt. Schriftartänderung verändert nun den gesamten Text !!");
+}
+
+void T_Main::buildClientArea()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Panel1"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(SpeedBar);
+
+    AnimateErase = new StockAnimation(StockAnimation::Kind::DeleteFile, client);
+    AnimateErase->setObjectName(QStringLiteral("AnimateErase"));
+    AnimateErase->setFixedHeight(60);
+    AnimateErase->hide();
+    column->addWidget(AnimateErase);
+
+    // The text sits in a panel of its own, so that it can leave the layout (height 0) while
+    // the animations keep their places.
+    auto* textPanel = new QWidget(client);
+    textPanel->setObjectName(QStringLiteral("TextPanel"));
+    auto* textLayout = new QVBoxLayout(textPanel);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    RichEdit1 = new RichEdit(textPanel);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    textLayout->addWidget(RichEdit1);
+    column->addWidget(textPanel, 1);
+
+    AnimateCopy = new StockAnimation(StockAnimation::Kind::CopyFile, client);
+    AnimateCopy->setObjectName(QStringLiteral("AnimateCopy"));
+    AnimateCopy->setFixedHeight(60);
+    AnimateCopy->hide();
+    column->addWidget(AnimateCopy);
+
+    setCentralWidget(client);
+
+    StatusLine = new vellix::StatusLine(this);
+    setHint(StatusLine, QStringLiteral("Zustandsmeldungen des Lesestifts (links) und kontextsensitiver Hilfetext (rechts)."));
+    StatusLine->setProperty(kHelpContext, 7);
+    setStatusBar(StatusLine);
+}
+
+} // namespace vellix
