@@ -1,0 +1,64 @@
+#pragma once
+// T_Info: the program information box. Besides the product name, version and the maker's
+// address it shows three counts about the text window: its characters (a line break counting
+// two), the characters the last fetch from the pen added, and its lines as laid out.
+
+#include <QDialog>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace vellix {
+
+class RichEdit;
+
+class T_Info : public QDialog {
+    Q_OBJECT
+public:
+    explicit T_Info(RichEdit* richEdit1, QWidget* parent = nullptr);
+
+    // The pen link's count of characters its last fetch added (0 before the first).
+    void setCharsLoadedProvider(std::function<int()> provider) { charsLoaded_ = std::move(provider); }
+
+    // The maker's web address, opened by the address label.
+    static QString makerAddress();
+
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* L_hinweis = nullptr;
+    QLabel* L_mitwirkende = nullptr;
+    QLabel* L_rollen = nullptr;
+    QLabel* L_namen = nullptr;
+    QLabel* L_mail = nullptr;
+    QPushButton* B_mail = nullptr;
+    QLabel* L_patent = nullptr;
+    QLabel* L_zeichen = nullptr;
+    QLabel* zeichen = nullptr;
+    QLabel* L_zeichenGeladen = nullptr;
+    QLabel* zeichenGeladen = nullptr;
+    QLabel* L_Zeilen = nullptr;
+    QLabel* Zeilen = nullptr;
+    QPushButton* Schliessen = nullptr;
+
+public slots:
+    void FormActivate();
+    void B_mailClick();
+    void SchliessenClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+
+    RichEdit* richEdit1_;
+    std::function<int()> charsLoaded_;
+};
+
+} // namespace vellix

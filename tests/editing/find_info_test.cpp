@@ -1,0 +1,200 @@
+// The find window and the information box over a real text window.
+#include "editor/t_info.h"
+#include "editor/t_suchen.h"
+
+#include "editor/rich_edit.h"
+#include "support/recording_desktop.h"
+#include "support/scripted_prompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using vellix::RichEdit;
+using vellix::T_Info;
+using vellix::T_Suchen;
+
+namespace {
+
+class FindTest : public ::testing::Test {
+protected:
+    // Presses "Find/Next" and returns the selection it leaves, or -1 with a beep.
+    int press()
+    {
+        const int beeps = prompts.beeps;
+        dialog.B_suchen->click();
+        if (prompts.beeps != beeps)
+            return -1;
+        EXPECT_EQ(edit.selLength(), dialog.Suchstring->text().size());
+        return edit.selStart();
+    }
+
+    vellix::test::ScriptedPrompts prompts;
+    RichEdit edit;
+    T_Suchen dialog{&edit};
+};
+
+} // namespace
+
+TEST_F(FindTest, FindsEveryHitInTurnThenBeepsAndStartsAgain)
+{
+    edit.setText(QStringLiteral("Wort eins wort zwei\nWORT drei"));
+    dialog.Suchstring->setText(QStringLiteral("wort"));
+    EXPECT_EQ(press(), 0);
+    EXPECT_EQ(press(), 10);
+    EXPECT_EQ(press(), 21);
+    EXPECT_EQ(dialog.suchposition(), 25);
+    EXPECT_EQ(press(), -1);
+    EXPECT_EQ(dialog.suchposition(), 0);
+    EXPECT_EQ(press(), 0);
+    EXPECT_EQ(prompts.beeps, 1);
+}
+
+TEST_F(FindTest, ANewSearchTextContinuesAfterTheLastHit)
+{
+    edit.setText(QStringLiteral("x1 abc x2 abc"));
+    dialog.Suchstring->setText(QStringLiteral("abc"));
+    EXPECT_EQ(press(), 3);
+    edit.setSelStart(0); // the caret does not move the search position
+    dialog.Suchstring->setText(QStringLiteral("X"));
+    EXPECT_EQ(press(), 7);
+}
+
+TEST_F(FindTest, LooksAt65000CharactersFromThePosition)
+{
+    struct Case { int secondAt; bool found; };
+    for (const Case c : {Case{65010, true}, Case{65011, false}}) {
+        T_Suchen fresh(&edit);
+        QString text = QStringLiteral("..........needle");
+        text += QString(c.secondAt - text.size(), QLatin1Char('.'));
+        text += QStringLiteral("needle");
+        edit.setText(text);
+        fresh.Suchstring->setText(QStringLiteral("needle"));
+        fresh.B_suchen->click();
+        ASSERT_EQ(edit.selStart(), 10);
+        ASSERT_EQ(fresh.suchposition(), 16);
+        const int beeps = prompts.beeps;
+        fresh.B_suchen->click();
+        EXPECT_EQ(prompts.beeps == beeps, c.found) << c.secondAt;
+        if (c.found) {
+            EXPECT_EQ(edit.selStart(), c.secondAt);
+        }
+    }
+}
+
+TEST_F(FindTest, APositionBeyondAShortenedTextBeepsOnce)
+{
+    edit.setText(QStringLiteral("a long text with a word at its end"));
+    dialog.Suchstring->setText(QStringLiteral("end"));
+    EXPECT_EQ(press(), 31);
+    edit.setText(QStringLiteral("the end"));
+    EXPECT_EQ(press(), -1);
+    EXPECT_EQ(press(), 4);
+}
+
+TEST_F(FindTest, EmptySearchTextFindsNothing)
+{
+    edit.setText(QStringLiteral("text"));
+    EXPECT_EQ(press(), -1);
+    EXPECT_EQ(press(), -1);
+}
+
+TEST_F(FindTest, EnterSearchesAndCloseKeepsThePosition)
+{
+    edit.setText(QStringLiteral("one two one"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(dialog.isModal());
+    dialog.Suchstring->setText(QStringLiteral("one"));
+    QTest::keyClick(dialog.Suchstring, Qt::Key_Return);
+    EXPECT_EQ(edit.selStart(), 0);
+    EXPECT_EQ(dialog.Suchstring->text(), QStringLiteral("one"));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.B_Close->click();
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.show();
+    QTest::keyClick(dialog.Suchstring, Qt::Key_Enter);
+    EXPECT_EQ(edit.selStart(), 8);
+}
+
+namespace {
+
+class InfoTest : public ::testing::Test {
+protected:
+    vellix::test::ScriptedPrompts prompts;
+    vellix::test::RecordingDesktop desktop;
+    QWidget window;
+    RichEdit edit{&window};
+    T_Info info{&edit};
+};
+
+} // namespace
+
+TEST_F(InfoTest, ShowsTheCountsOnEveryOpening)
+{
+    edit.setWordWrap(false);
+    edit.setText(QStringLiteral("ab\ncd\n"));
+    int loaded = 42;
+    info.setCharsLoadedProvider([&] { return loaded; });
+    info.show();
+    EXPECT_EQ(info.zeichen->text(), QStringLiteral("8"));
+    EXPECT_EQ(info.zeichenGeladen->text(), QStringLiteral("42"));
+    EXPECT_EQ(info.Zeilen->text(), QStringLiteral("2"));
+    info.Schliessen->click();
+    EXPECT_FALSE(info.isVisible());
+
+    edit.setText(QStringLiteral("x"));
+    loaded = 0;
+    info.show();
+    EXPECT_EQ(info.zeichen->text(), QStringLiteral("1"));
+    EXPECT_EQ(info.zeichenGeladen->text(), QStringLiteral("0"));
+    EXPECT_EQ(info.Zeilen->text(), QStringLiteral("1"));
+}
+
+TEST_F(InfoTest, LineCountFollowsTheWindowWidthWithWordWrap)
+{
+    edit.setText(QStringLiteral("word ").repeated(200) + QStringLiteral("\nlast line"));
+    window.resize(1600, 400);
+    edit.resize(1600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    info.show();
+    const QString wideCharacters = info.zeichen->text();
+    const int wideLines = info.Zeilen->text().toInt();
+    info.hide();
+
+    edit.resize(250, 400);
+    info.show();
+    EXPECT_EQ(info.zeichen->text(), wideCharacters);
+    EXPECT_GT(info.Zeilen->text().toInt(), wideLines);
+    EXPECT_GE(wideLines, 2);
+}
+
+TEST_F(InfoTest, AddressOpensTheMakersPage)
+{
+    info.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&info));
+    EXPECT_EQ(info.L_mail->text(), T_Info::makerAddress());
+    EXPECT_TRUE(T_Info::makerAddress().startsWith(QStringLiteral("https://")));
+    QTest::mouseClick(info.L_mail, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened, QStringList{T_Info::makerAddress()});
+    EXPECT_EQ(prompts.beeps, 0);
+
+    desktop.answer = false;
+    info.B_mailClick();
+    EXPECT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(prompts.beeps, 1);
+}
+
+TEST_F(InfoTest, ShowsProductAndVersion)
+{
+    EXPECT_EQ(info.ProductName->text(), QStringLiteral("VELLIX"));
+    EXPECT_TRUE(info.Version->text().startsWith(QStringLiteral("Version ")));
+    EXPECT_NE(info.Version->text(), QStringLiteral("Version 0.0.0")) << "the build passes the version";
+    EXPECT_FALSE(info.B_mail->isVisibleTo(&info));
+    EXPECT_EQ(info.size(), QSize(489, 380));
+}
