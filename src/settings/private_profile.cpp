@@ -175,8 +175,34 @@ void PrivateProfile::writeString(const QString& section, const QString& key, con
         lines.append(u'[' + section + u']');
         lines.append(entry);
     }
+    if (holding_) {
+        lines_ = lines;
+        pending_ = true;
+        return;
+    }
     commit(lines);
     lines_ = lines;
+}
+
+void PrivateProfile::holdWrites()
+{
+    if (!holding_)
+        heldFrom_ = lines_;
+    holding_ = true;
+}
+
+void PrivateProfile::flush()
+{
+    holding_ = false;
+    if (!pending_)
+        return;
+    pending_ = false;
+    try {
+        commit(lines_);
+    } catch (...) {
+        lines_ = heldFrom_; // nothing of the held writes reached the file
+        throw;
+    }
 }
 
 void PrivateProfile::writeInteger(const QString& section, const QString& key, int value)

@@ -4,9 +4,10 @@
 // section or key gives the caller's default, and a write changes one key in place while
 // every other line and comment of the file stays as it was.
 //
-// An object reads the file once when it is made and is meant to live for one load or save;
-// each write goes to disk at once (atomically), so keys written before a failing write stay
-// written.
+// An object reads the file once when it is made and is meant to live for one load or save.
+// Each write goes to disk at once (atomically), so keys written before a failing write stay
+// written; between holdWrites() and flush() the writes are collected and go to disk as one
+// atomic write instead (all or none, and one sync instead of one per key).
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
+    void holdWrites();
+    // Writes what was collected since holdWrites(); raises vellix::Error as a write does.
+    void flush();
+
     // Parses one integer text by the rules of readInteger; false when it is no integer.
     static bool parseInteger(const QString& text, int& value);
 
@@ -52,6 +57,9 @@ private:
     QStringList lines_;
     QString newline_ = QStringLiteral("\n");
     bool bom_ = false;
+    bool holding_ = false;
+    bool pending_ = false;
+    QStringList heldFrom_; // the lines on disk when writes began to be held
 };
 
 } // namespace vellix

@@ -59,11 +59,13 @@ void writeWindowPosition(const WindowPosition& position)
 {
     PrivateProfile ini(settingsFilePath());
     const QString s = settingsSection();
+    ini.holdWrites();
     ini.writeBool(s, QStringLiteral("Fensterposition"), true);
     ini.writeInteger(s, QStringLiteral("FensterTop"), position.top);
     ini.writeInteger(s, QStringLiteral("FensterWidth"), position.width);
     ini.writeInteger(s, QStringLiteral("FensterHeight"), position.height);
     ini.writeInteger(s, QStringLiteral("FensterLeft"), position.left);
+    ini.flush();
 }
 
 WindowPosition windowPositionOf(const QWidget& window)

@@ -60,6 +60,7 @@ PcSettings readPcSettings(const PrivateProfile& ini)
 void writePcSettings(PrivateProfile& ini, const PcSettings& s)
 {
     const QString t = settingsSection();
+    ini.holdWrites();
     ini.writeInteger(t, key("ComPort"), s.comPortIndex);
     ini.writeInteger(t, key("Trennzeichen1"), s.trennzeichenIndex);
     ini.writeInteger(t, key("speed0to8"), s.speedIndex);
@@ -83,6 +84,7 @@ void writePcSettings(PrivateProfile& ini, const PcSettings& s)
         ini.writeInteger(t, QStringLiteral("SchriftFarbe%1").arg(i), s.farbe[i]);
     ini.writeInteger(t, key("SchriftFarbeEdit"), s.farbeEdit);
     ini.writeInteger(t, key("Uebersetzungszeilen"), s.uebersetzungszeilen);
+    ini.flush();
 }
 
 QStringList readComDevices(const PrivateProfile& ini)

@@ -26,8 +26,8 @@ inline constexpr int uebersetzungszeilenMin = 0, uebersetzungszeilenMax = 20;
 // chosen port (see readComDevices).
 PcSettings readPcSettings(const PrivateProfile& ini);
 
-// Writes every key of the record (not the serial devices); raises vellix::Error when the
-// file refuses a write, keys written before it stay written.
+// Writes every key of the record (not the serial devices) in one atomic write; raises
+// vellix::Error when the file refuses it, and the file is then unchanged.
 void writePcSettings(PrivateProfile& ini, const PcSettings& settings);
 
 // The device of each COM number 1..12 (index 0..11): "ComDevice<n>" or /dev/ttyS<n-1>.

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,10 @@ T_Einstellungen::T_Einstellungen(QWidget* parent)
 
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // The page captions end in blanks that widen their tabs; the dialog grows to show both
+    // tabs whole rather than hiding one behind scroll arrows.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     buildBasicPage();
     buildTextPage();
     buildButtonPanel();

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -207,6 +206,7 @@ void T_Einstellungen::buildTextPage()
     Trennzeichen = dropDown("Trennzeichen", {QStringLiteral("TAB"), QStringLiteral("BLANK"), QStringLiteral("LF"),
                                              QStringLiteral("NONE")});
     L_Trennzeichen = label(QStringLiteral("Trennzeichen für Lesevorgang"), "L_Trennzeichen", Trennzeichen);
+    L_Trennzeichen->setWordWrap(false);
     auto* separatorRow = new QHBoxLayout;
     separatorRow->addWidget(L_Trennzeichen);
     separatorRow->addWidget(Trennzeichen);
@@ -245,8 +245,10 @@ void T_Einstellungen::buildButtonPanel()
     row->addStretch(1);
 
     SpeedButton1 = named(new QToolButton, "SpeedButton1");
-    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                           style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    if (QIcon::hasThemeIcon(QStringLiteral("help-contents")))
+        SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
+    else
+        SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->installEventFilter(this);
     setHint(SpeedButton1, QStringLiteral("Hilfe"));

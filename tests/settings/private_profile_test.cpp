@@ -194,4 +194,30 @@ TEST_F(PrivateProfileTest, RefusedWriteRaisesErrorAndKeepsTheFile)
     EXPECT_EQ(fileBytes(), "[TAVIK]\nComPort=4\n");
 }
 
+TEST_F(PrivateProfileTest, HeldWritesReachTheFileTogether)
+{
+    writeFile("[TAVIK]\nComPort=4\n");
+    PrivateProfile ini(path());
+    ini.holdWrites();
+    ini.writeInteger("TAVIK", "ComPort", 2);
+    ini.writeInteger("TAVIK", "speed0to8", 5);
+    EXPECT_EQ(ini.readInteger("TAVIK", "speed0to8", 0), 5);
+    EXPECT_EQ(fileBytes(), "[TAVIK]\nComPort=4\n") << "nothing on disk before flush";
+    ini.flush();
+    EXPECT_EQ(fileBytes(), "[TAVIK]\nComPort=2\nspeed0to8=5\n");
+}
+
+TEST_F(PrivateProfileTest, RefusedHeldWritesChangeNothing)
+{
+    const QString blocked = dir.filePath(QStringLiteral("blocked.ini"));
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    PrivateProfile ini(blocked);
+    ini.holdWrites();
+    ini.writeInteger("TAVIK", "ComPort", 2);
+    ini.writeInteger("TAVIK", "speed0to8", 5);
+    EXPECT_THROW(ini.flush(), vellix::Error);
+    EXPECT_FALSE(ini.contains("TAVIK", "ComPort"));
+    EXPECT_FALSE(ini.contains("TAVIK", "speed0to8"));
+}
+
 } // namespace
