@@ -55,7 +55,10 @@ constexpr std::array<int, 256> makeInverse()
         inv[kPenToCp1252[p]] = p; // descending, so the lowest code wins
     for (int c = 0; c < 256; ++c)
         if (kPenToCp1252[c] == c)
-            inv[c] = c; // a code that shows as itself is the natural choice
+            inv[c] = c; // a code that shows as itself is the natural choice ...
+    for (int p = 0x1F; p >= 0; --p)
+        if (kPenToCp1252[p] >= 0x80)
+            inv[kPenToCp1252[p]] = p; // ... except where the pen has a code of its own (« » œ ø)
     return inv;
 }
 

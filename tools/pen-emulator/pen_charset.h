@@ -16,9 +16,10 @@ std::uint8_t penCodeToCp1252(std::uint8_t penCode);
 // The Unicode character the program shows for a pen code.
 char32_t penCodeToUnicode(std::uint8_t penCode);
 
-// The pen code that shows as this character: the code itself where the table maps a code
-// to itself, else the lowest code that shows as it. None for characters the pen cannot
-// produce (the euro sign, typographic apostrophes, tabs, most control codes ...).
+// The pen code that shows as this character: the pen's own code below 0x20 for the
+// characters it has one for (œ Œ « » “ ” ‹ › ø ¬), else the code itself where the table
+// maps a code to itself, else the lowest code that shows as it. None for characters the pen
+// cannot produce (the euro sign, typographic apostrophes, tabs, most control codes ...).
 std::optional<std::uint8_t> penCodeForCharacter(char32_t ch);
 
 } // namespace vellix::emulator

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -262,7 +263,20 @@ void PenEmulator::flushPending()
 
 void PenEmulator::hangUp(Time t)
 {
-    flushPending();
+    // Closing the master throws away what the program has not read yet; on a real line the
+    // bytes sent before the hang-up arrive. So give the program a moment to take them.
+    // Bytes written to the master reach the slave's queue a little later, hence the pause
+    // before the first look.
+    const Time giveUp = now() + std::chrono::seconds(2);
+    for (;;) {
+        flushPending();
+        ::usleep(20000);
+        int waiting = 0;
+        if (observer_ < 0 || ::ioctl(observer_, FIONREAD, &waiting) != 0)
+            waiting = 0;
+        if ((pending_.isEmpty() && waiting == 0) || now() >= giveUp)
+            break;
+    }
     pending_.clear();
     pty_->closeMaster();
     log_.note(t, QStringLiteral("line hung up"));
