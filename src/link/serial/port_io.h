@@ -1,0 +1,95 @@
+#pragma once
+// Background reception and transmission for one open device.
+//
+// The model: the reader thread sleeps in poll() on the device and on a wake-up eventfd, and
+// moves whatever the driver holds into the 8192-byte receive ring as soon as it arrives. The
+// writer thread sleeps in poll() on its own eventfd (and on the device while the driver's
+// transmit queue is full) and moves the output ring into the driver. Both rings, and the
+// device's line settings, are guarded by one lock; every read() and write() on the device
+// runs under it. They are non-blocking and short, so the user-interface thread never waits
+// for the line, and a flush can never race with a transfer in flight.
+//
+// A device that vanishes (hang-up, a zero read, EIO, ENXIO, ENODEV) is recorded as lost and
+// both threads end: nothing spins on a dead descriptor, and the owner raises a typed error.
+
+#include "byte_ring.h"
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace vellix {
+
+class PortIo {
+public:
+    static constexpr std::size_t kReceiveRingSize = 8192;
+
+    // Allocates both rings (std::bad_alloc when it cannot) and the wake-up descriptors
+    // (ComPortError when it cannot). fd stays owned by the caller and must outlive this.
+    PortIo(int fd, std::size_t outputSize, const QString& device);
+    ~PortIo();
+    PortIo(const PortIo&) = delete;
+    PortIo& operator=(const PortIo&) = delete;
+
+    void start();
+    // Signals both threads and waits for them; they never block anywhere but in poll(),
+    // which the wake-up ends, so this returns at once. Idempotent.
+    void stop();
+
+    // The port lock, for reprogramming the line while the threads run.
+    std::mutex& lock() const { return mutex_; }
+
+    // The errno that lost the device (0 for a hang-up); none while it is there.
+    std::optional<int> lostError() const;
+    // A call of the owner found the device gone before the threads did.
+    void noteLost(int err);
+
+    std::size_t bytesWaiting() const;
+    // The i-th waiting byte, 0 the oldest; none when fewer are waiting.
+    std::optional<std::uint8_t> peek(std::size_t index) const;
+    std::optional<std::uint8_t> take();
+    // False when the output ring is full.
+    bool queue(std::uint8_t byte);
+    std::size_t outputFree() const;
+    std::size_t outputPending() const;
+
+    // Discard what was received, in the ring and in the driver; returns the errno of a
+    // failed purge, 0 on success (a purge that finds the device gone marks it lost).
+    int flushInput();
+    // Discard what was not yet transmitted, in the ring and in the driver.
+    int flushOutput();
+    // Waits until the writer has handed every queued byte to the driver, the device is
+    // lost, or the deadline passes; true when the ring emptied.
+    bool waitOutputHandedOver(std::chrono::steady_clock::time_point deadline);
+
+private:
+    void readerLoop();
+    void writerLoop();
+    // Both with the lock held.
+    void readAvailable(bool hangUpSeen);
+    void markLost(int err);
+
+    const int fd_;
+    const QString device_;
+    int readerWake_ = -1;
+    int writerWake_ = -1;
+
+    mutable std::mutex mutex_;
+    std::condition_variable outputEmptied_;
+    ByteRing received_;
+    ByteRing output_;
+    bool readerParked_ = false;   // the receive ring is full: the reader ignores the device
+    bool stopping_ = false;
+    std::optional<int> lost_;
+
+    std::thread reader_;
+    std::thread writer_;
+};
+
+} // namespace vellix
