@@ -1,5 +1,4 @@
 #include "component_texts.h"
-#include "file_dialog_texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,6 +29,26 @@ const char* const kStatusPanel = "statusPanel";
 const char* const kSimpleText = "simpleText";
 // Marks an accessible name that came from a hint, so that it can follow the hint.
 const char* const kNameFromHint = "vellixNameFromHint";
+
+// An open or save dialog as the window keeps it: any object with a title and a filter.
+bool isFileDialogTexts(const QObject* o)
+{
+    return o->metaObject()->indexOfProperty("title") >= 0 && o->metaObject()->indexOfProperty("filter") >= 0
+        && !qobject_cast<const QWidget*>(o);
+}
+
+// "description|pattern|..." as Qt name filters ("description (pattern)").
+QStringList toNameFilters(const QString& filter)
+{
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        if (!patterns.isEmpty())
+            result.append(QStringLiteral("%1 (%2)").arg(parts.at(i).trimmed(), patterns.trimmed()));
+    }
+    return result;
+}
 
 // The rich-text window holds the document: it is never a memo, whatever it derives from.
 bool isRichTextWindow(const QObject* o)
@@ -91,7 +110,7 @@ TextKind textKind(const QObject* c)
 {
     if (qobject_cast<const QMenu*>(c))
         return TextKind::MenuItem;
-    if (qobject_cast<const FileDialogTexts*>(c) || qobject_cast<const QFileDialog*>(c))
+    if (isFileDialogTexts(c) || qobject_cast<const QFileDialog*>(c))
         return TextKind::FileDialog;
     if (qobject_cast<const QListWidget*>(c))
         return TextKind::ItemList;
@@ -240,14 +259,26 @@ void markStatusPanel(QLabel* panel, int index)
 
 QList<QLabel*> statusPanels(const QStatusBar* bar)
 {
-    QList<QLabel*> panels;
+    // Panel j is the label marked with index j, or else the label named after the bar with
+    // "Panel" and j ("StatusLinePanel0").
+    const QString prefix = bar->objectName() + QStringLiteral("Panel");
+    QList<std::pair<int, QLabel*>> indexed;
     for (QLabel* label : bar->findChildren<QLabel*>()) {
-        if (label->property(kStatusPanel).isValid())
-            panels.append(label);
+        bool ok = false;
+        int index = label->property(kStatusPanel).toInt(&ok);
+        if (!label->property(kStatusPanel).isValid()) {
+            ok = false;
+            if (!bar->objectName().isEmpty() && label->objectName().startsWith(prefix))
+                index = label->objectName().mid(prefix.size()).toInt(&ok);
+        }
+        if (ok && index >= 0)
+            indexed.append({index, label});
     }
-    std::stable_sort(panels.begin(), panels.end(), [](const QLabel* a, const QLabel* b) {
-        return a->property(kStatusPanel).toInt() < b->property(kStatusPanel).toInt();
-    });
+    std::stable_sort(indexed.begin(), indexed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QLabel*> panels;
+    for (const auto& [index, label] : indexed)
+        panels.append(label);
     return panels;
 }
 
@@ -263,34 +294,32 @@ void setStatusSimpleText(QStatusBar* bar, const QString& text)
 
 QString fileDialogTitle(const QObject* d)
 {
-    if (const auto* texts = qobject_cast<const FileDialogTexts*>(d))
-        return texts->title();
     if (const auto* dialog = qobject_cast<const QFileDialog*>(d))
         return dialog->windowTitle();
-    return {};
+    return isFileDialogTexts(d) ? d->property("title").toString() : QString();
 }
 
 void setFileDialogTitle(QObject* d, const QString& title)
 {
-    if (auto* texts = qobject_cast<FileDialogTexts*>(d))
-        texts->setTitle(title);
-    else if (auto* dialog = qobject_cast<QFileDialog*>(d))
+    if (auto* dialog = qobject_cast<QFileDialog*>(d))
         dialog->setWindowTitle(title);
+    else if (isFileDialogTexts(d))
+        d->setProperty("title", title);
 }
 
 QString fileDialogFilter(const QObject* d)
 {
-    if (const auto* texts = qobject_cast<const FileDialogTexts*>(d))
-        return texts->filter();
-    return {};
+    if (const auto* dialog = qobject_cast<const QFileDialog*>(d))
+        return dialog->nameFilters().join(QLatin1Char('|'));
+    return isFileDialogTexts(d) ? d->property("filter").toString() : QString();
 }
 
 void setFileDialogFilter(QObject* d, const QString& filter)
 {
-    if (auto* texts = qobject_cast<FileDialogTexts*>(d))
-        texts->setFilter(filter);
-    else if (auto* dialog = qobject_cast<QFileDialog*>(d))
-        dialog->setNameFilters(FileDialogTexts::toNameFilters(filter));
+    if (auto* dialog = qobject_cast<QFileDialog*>(d))
+        dialog->setNameFilters(toNameFilters(filter));
+    else if (isFileDialogTexts(d))
+        d->setProperty("filter", filter);
 }
 
 bool hasHint(const QObject* c)

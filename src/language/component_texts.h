@@ -9,14 +9,16 @@
 //   ComboBox      QComboBox                                    items; the selection stays
 //   Window        a window among the owned objects             its caption
 //   StatusBar     QStatusBar                                   single-line text, then panels
-//   FileDialog    FileDialogTexts, QFileDialog                 title, then filter
+//   FileDialog    an object with "title" and "filter"          title, then filter
+//                 properties, QFileDialog
 //   MenuItem      QAction (not a separator), QMenu             caption (text, menu title)
 //   Other         QLabel, buttons, QGroupBox, tab pages,       caption; a text (QLineEdit);
 //                 QToolBar, QLineEdit, anything with a         or nothing (spin boxes,
 //                 writable "caption" or "text" property        sliders, the rich-text window)
 //
 // Status bar panels are the QLabels inside the status bar that carry the dynamic property
-// "statusPanel" with their panel index (0, 1, ...); see markStatusPanel. The single-line
+// "statusPanel" with their panel index (0, 1, ...; see markStatusPanel), or else that are
+// named after the status bar with "Panel" and the index ("StatusLinePanel0"). The single-line
 // text is kept in the status bar's dynamic property "simpleText" and is not shown, as the
 // program's status line always shows its panels.
 //
@@ -57,7 +59,7 @@ QList<QLabel*> statusPanels(const QStatusBar* bar);
 QString statusSimpleText(const QStatusBar* bar);
 void setStatusSimpleText(QStatusBar* bar, const QString& text);
 
-// File dialogs.
+// File dialogs. The filter is written "description|pattern|description|pattern...".
 QString fileDialogTitle(const QObject* dialog);
 void setFileDialogTitle(QObject* dialog, const QString& title);
 QString fileDialogFilter(const QObject* dialog);

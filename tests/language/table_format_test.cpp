@@ -1,6 +1,8 @@
 // The table file format and the tables built into the program.
 #include "language/translation_table.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 namespace vellix {
@@ -129,9 +131,155 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
+    TableExpectation{"T_Main", 129, keys(
+        "%Form% SpeedButton11 SpeedButton12 StatusLine SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
+        "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
+        "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "
+        "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem N2 "
+        "EditUmbruch Tabulatorweite Tabellenbearbeitung TavikMenu TavikLesen TavikLoeschen "
+        "UebertragungAbbrechen ExtrasMenu PCEinstellungen TAVIKKonfigurieren HelpMenu HelpContentsItem "
+        "HelpSearchItem N3 HelpAboutItem Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 N7 "
+        "up1zeilenumbruch Tabulatorbreite1 Tabellenbearbeitung1 animateSuchen B_tab Format1 Format2 "
+        "tx_schriftart tx_ende tx_verwerfen OpenDialog SaveDialog tx_ueberschreiben http1 http")},
+    TableExpectation{"T_Einstellungen", 78, keys(
+        "L_ComPort L_Trennzeichen L_Speed L_Language L_Translate BoxSchriftHoehe BoxMonospace TabSheet1 "
+        "TabSheet2 Panel1 B_OK %Form% FarbeEdit farbe0 farbe1 farbe2 farbe3 B_ABBRUCH BoxQualitaet Speed "
+        "SprachePC tx_comport showKursiv showLastBlank showBold AutoLoad AutoDelete AutoSave schrifthoehe0 "
+        "schrifthoehe1 schrifthoehe2 schrifthoehe3 BoxEdit SchriftMonospace Trennzeichen showSize showFarbe "
+        "L_datendir @newDir fensterpos showtransmit datenDir SpeedButton1 ComPort")},
+    TableExpectation{"T_Info", 34, keys(
+        "%Form% Schliessen Panel1 ProductName L_hinweis L_mitwirkende Memo1 B_mail Memo2 Label1 Label2 "
+        "zeichenGeladen Label3 L_mail L_patent")},
+    TableExpectation{"T_Konfig", 35, keys(
+        "%Form% Panel1 L_version L_zielsprache L_CyMenuesprache GroupBox1 RB_uebersetzen RB_texterfassung "
+        "L_CyTextausrichtung B_Abbruch B_OK Ausrichtung L_Quellsprache L_CyTextausrichtung L_Speicher L_suche "
+        "L_Bat SpracheQuelle SpracheZiel SpracheMenue")},
+    TableExpectation{"T_Suchen", 6, keys("%Form% B_Close Suchstring B_suchen")},
     TableExpectation{"T_RS232", 3, keys("%Form% Tx_leer tx_verbindungsfehler")},
-    TableExpectation{"T_Suchen", 6, keys("%Form% B_Close Suchstring B_suchen")}
+    TableExpectation{"T_tabelle", 22, keys(
+        "%Form% L_Zeilenvorschub tab2Spalte CheckBox1 L_Spaltenanzahl L_Zelle B_Loeschen B_Einfuegen B_OK "
+        "B_ABBRUCH L_Spaltenbreiten B_copy PanelOben1 PanelOben2 PanelUnten1 PanelUnten2")}
 ), [](const auto& info) { return std::string(info.param.window); });
+
+} // namespace
+} // namespace vellix
+
+namespace vellix {
+namespace {
+
+// The number of ditto entries after a component's name entry.
+qsizetype dittosAfter(const TranslationTable& table, const QString& key)
+{
+    for (qsizetype i = 0; i < table.words.size(); i += table.entrySize()) {
+        if (table.words.at(i) != key)
+            continue;
+        qsizetype n = 0;
+        for (qsizetype j = i + table.entrySize(); j < table.words.size() && table.words.at(j) == QLatin1String("\"");
+             j += table.entrySize())
+            ++n;
+        return n;
+    }
+    return -1;
+}
+
+TEST(BuiltInTables, ListsHaveTheirItems)
+{
+    struct Case { const char* window; const char* key; qsizetype items; };
+    const Case cases[] = {
+        {"T_Main", "StatusLine", 2}, {"T_Main", "OpenDialog", 1}, {"T_Main", "SaveDialog", 1},
+        {"T_Einstellungen", "Speed", 8}, {"T_Einstellungen", "SprachePC", 4}, {"T_Einstellungen", "Trennzeichen", 3},
+        {"T_Einstellungen", "ComPort", 11}, {"T_Info", "Memo1", 8}, {"T_Info", "Memo2", 9},
+        {"T_Konfig", "Ausrichtung", 1}, {"T_Konfig", "SpracheQuelle", 4}, {"T_Konfig", "SpracheZiel", 1},
+        {"T_Konfig", "SpracheMenue", 4},
+    };
+    for (const Case& c : cases) {
+        const auto table = builtInTable(QString::fromUtf8(c.window));
+        ASSERT_TRUE(table.has_value()) << c.window;
+        EXPECT_EQ(dittosAfter(*table, QString::fromUtf8(c.key)), c.items) << c.window << " " << c.key;
+    }
+}
+
+// Texts the program must show exactly: messages, fixed captions and list entries.
+TEST(BuiltInTables, FixedTexts)
+{
+    struct Case { const char* window; const char* key; int language; const char* text; };
+    const Case cases[] = {
+        {"T_Main", "Datei1", 0, "&Datei"}, {"T_Main", "Datei1", 1, "&File"},
+        {"T_Main", "@delTavik", 0, "Lesestift-Speicher löschen (EEPROM)"},
+        {"T_Main", "@delTavik", 1, "Erases VELLIX memory (EEPROM)"},
+        {"T_Main", "@delTavik", 3, "Eliminar la memoria del estilo lector. "},
+        {"T_Main", "UebertragungAbbrechen", 0, "Übertragung  &abbrechen"},
+        {"T_Main", "tx_ende", 2, "Terminer cette application sans enregistrer?"},
+        {"T_Main", "tx_schriftart", 4, "Carattere vedi anche \"Strumenti/Impostazioni PC\". Carattere alterato modifica l'intero testo! "},
+        {"T_Einstellungen", "%Form%", 0, "PC-Einstellungen"}, {"T_Einstellungen", "%Form%", 1, "PC Configuration"},
+        {"T_Einstellungen", "%Form%", 2, "Paramètres du PC"}, {"T_Einstellungen", "%Form%", 3, "Configuración PC"},
+        {"T_Einstellungen", "%Form%", 4, "Impostazioni PC"},
+        {"T_Einstellungen", "TabSheet1", 0, "Grundeinstellungen             "},
+        {"T_Einstellungen", "TabSheet2", 1, "Text Representation "},
+        {"T_Einstellungen", "@newDir", 1, "Create New Folder ?"},
+        {"T_Einstellungen", "B_OK", 3, "Aceptar"},
+        {"T_Einstellungen", "tx_comport", 4, "Si prega di aggiustare il porto COM !"},
+        {"T_Konfig", "RB_texterfassung", 1, "Scan "},
+        {"T_RS232", "Tx_leer", 2, "Aucunes données enregistrées dans le stylo lecteur."},
+        {"T_Info", "L_patent", 0, ""}, {"T_Info", "L_patent", 1, "Patents Pending"},
+    };
+    for (const Case& c : cases) {
+        const auto table = builtInTable(QString::fromUtf8(c.window));
+        ASSERT_TRUE(table.has_value()) << c.window;
+        const qsizetype at = table->words.indexOf(QString::fromUtf8(c.key));
+        ASSERT_GE(at, 0) << c.key;
+        EXPECT_EQ(table->words.at(at + 1 + c.language).toStdString(), std::string(c.text)) << c.window << " " << c.key;
+    }
+}
+
+// The character after "&" in a caption ("&&" is a literal ampersand), or 0 without one.
+QChar accelerator(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            continue;
+        if (text.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toLower();
+    }
+    return {};
+}
+
+TEST(BuiltInTables, AcceleratorsAreUniqueWithinEachMenuInEveryLanguage)
+{
+    const auto table = builtInTable(QStringLiteral("T_Main"));
+    ASSERT_TRUE(table.has_value());
+    const QList<QStringList> menus = {
+        keys("Datei1 EditMenu TavikMenu ExtrasMenu HelpMenu"),
+        keys("Neu1 ffnen1 Speichern1 Speichernunter1 Drucken1 Druckereinrichtung1 Beenden1"),
+        keys("EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem EditUmbruch "
+             "Tabulatorweite Tabellenbearbeitung Format1 http1"),
+        keys("TavikLesen TavikLoeschen UebertragungAbbrechen"),
+        keys("PCEinstellungen TAVIKKonfigurieren"),
+        keys("HelpContentsItem HelpSearchItem HelpAboutItem"),
+        keys("Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 up1zeilenumbruch Tabulatorbreite1 "
+             "Tabellenbearbeitung1 Format2 http"),
+    };
+    for (int language = 0; language < table->languages; ++language) {
+        for (const QStringList& menu : menus) {
+            QMap<QChar, QString> seen;
+            for (const QString& item : menu) {
+                const qsizetype at = table->words.indexOf(item);
+                ASSERT_GE(at, 0) << item.toStdString();
+                const QString text = table->words.at(at + 1 + language);
+                EXPECT_LE(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")), 1) << text.toStdString();
+                const QChar key = accelerator(text);
+                if (key.isNull())
+                    continue;
+                EXPECT_FALSE(seen.contains(key)) << "language " << language << ": \"" << text.toStdString()
+                                                 << "\" and \"" << seen.value(key).toStdString() << "\"";
+                seen.insert(key, text);
+            }
+        }
+    }
+}
 
 } // namespace
 } // namespace vellix

@@ -1,7 +1,6 @@
 // Applying a table to a window: which texts each kind of control takes, and how entries
 // that name nothing, cut-short tables and failing controls are passed over.
 #include "language/component_texts.h"
-#include "language/file_dialog_texts.h"
 #include "language/t_multi_lang.h"
 
 #include "editor/rich_edit.h"
@@ -38,6 +37,17 @@ public:
     using QObject::QObject;
     QString caption() const { return {}; }
     void setCaption(const QString&) { throw std::runtime_error("cannot set caption"); }
+};
+
+// An open dialog as a window keeps it: a title and a filter.
+class DialogTexts : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString filter MEMBER filter)
+public:
+    using QObject::QObject;
+    QString title;
+    QString filter;
 };
 
 // Two languages keep the tables short: key, German, English.
@@ -104,11 +114,13 @@ struct SmallWindow {
         auto* status = new QStatusBar(&window);
         status->setObjectName(QStringLiteral("StatusLine"));
         window.setStatusBar(status);
-        for (int k = 0; k < 2; ++k) {
-            auto* panel = new QLabel(status);
-            markStatusPanel(panel, k);
-            status->addWidget(panel);
-        }
+        // Panel 1 is named as the main window names its panels, panel 0 is marked.
+        auto* second = new QLabel(status);
+        second->setObjectName(QStringLiteral("StatusLinePanel1"));
+        auto* first = new QLabel(status);
+        markStatusPanel(first, 0);
+        status->addWidget(first);
+        status->addWidget(second);
 
         QMenu* file = window.menuBar()->addMenu(QStringLiteral("&Datei"));
         file->setObjectName(QStringLiteral("Datei1"));
@@ -117,7 +129,9 @@ struct SmallWindow {
         QAction* separator = file->addSeparator();
         separator->setObjectName(QStringLiteral("N1"));
 
-        new FileDialogTexts(QStringLiteral("OpenDialog"), QStringLiteral("Öffnen"), QString(), &window);
+        auto* open = new DialogTexts(&window);
+        open->setObjectName(QStringLiteral("OpenDialog"));
+        open->title = QStringLiteral("Öffnen");
         auto* failing = new FailingControl(&window);
         failing->setObjectName(QStringLiteral("Broken"));
 
@@ -233,8 +247,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Walk, ::testing::Values(
              join({E("showBold", "Fett", "Bold"), E("\".hint", "Fett drucken", "Print bold")}),
              1, {{"showBold:hint", "Print bold"}}},
     WalkCase{"status bar: single-line text, then its panels, then its hint",
-             join({E("StatusLine", "", ""), E(D, Off, Off), E(D, "", ""), E(H, "Zustand", "Status")}),
-             1, {{"StatusLine:simple", ""}, {"StatusLine:panels", "offline|"}, {"StatusLine:hint", "Status"}}},
+             join({E("StatusLine", "", ""), E(D, Off, Off), E(D, "", "Hilfe"), E(H, "Zustand", "Status")}),
+             1, {{"StatusLine:simple", ""}, {"StatusLine:panels", "offline|Hilfe"}, {"StatusLine:hint", "Status"}}},
+    WalkCase{"status bar panels without entries keep their texts",
+             join({E("StatusLine", "einfach", "simple"), E(D, Off, Off), E("B_OK", "OK", "Okay")}),
+             1, {{"StatusLine:simple", "simple"}, {"StatusLine:panels", "offline|"}, {"B_OK:caption", "Okay"}}},
     WalkCase{"the rich-text window keeps its document and takes its hint",
              join({E("RichEdit1", "", ""), E(H, "Textfenster", "Text window")}),
              1, {{"RichEdit1:document", "Dokument"}, {"RichEdit1:hint", "Text window"}}},
