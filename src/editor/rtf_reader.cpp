@@ -105,6 +105,7 @@ void RtfReader::reset()
     fontNumber_ = -1;
     font_ = {};
     fontName_.clear();
+    fontNameText_.clear();
     red_ = green_ = blue_ = 0;
     colorSet_ = false;
 }
@@ -190,7 +191,7 @@ bool RtfReader::parse()
 
 void RtfReader::endGroup()
 {
-    if (state().destination == Destination::FontTable && !fontName_.isEmpty())
+    if (state().destination == Destination::FontTable && (!fontName_.isEmpty() || !fontNameText_.isEmpty()))
         commitFont();
     groups_.pop_back();
 }
@@ -244,7 +245,13 @@ void RtfReader::controlWord(const RtfToken& token)
             appendChar(static_cast<char32_t>(word.arg));
         break;
     case Action::Unicode:
-        if (inText) {
+        if (g.destination == Destination::FontTable) {
+            // A font name outside the code page, as written by programs that name fonts
+            // in Unicode.
+            flushFontName();
+            if (value != 0 && fontNameText_.size() < 1024)
+                fontNameText_.append(QChar(static_cast<char16_t>(value)));
+        } else if (inText) {
             // \uN is a signed 16-bit number; negative values are the upper half.
             long long code = value;
             if (code < 0)
@@ -265,7 +272,7 @@ void RtfReader::controlWord(const RtfToken& token)
         break;
     case Action::Font:
         if (g.destination == Destination::FontTable) {
-            if (!fontName_.isEmpty())
+            if (!fontName_.isEmpty() || !fontNameText_.isEmpty())
                 commitFont();
             fontNumber_ = value;
             font_ = Font{};
@@ -325,6 +332,7 @@ void RtfReader::controlWord(const RtfToken& token)
         fontNumber_ = -1;
         font_ = Font{};
         fontName_.clear();
+        fontNameText_.clear();
         break;
     case Action::ColorTable:
         g.destination = Destination::ColorTable;
@@ -413,11 +421,20 @@ void RtfReader::colorTableText(QByteArrayView bytes)
     }
 }
 
+void RtfReader::flushFontName()
+{
+    if (fontName_.isEmpty())
+        return;
+    const int codePage = font_.codePage != 0 ? font_.codePage : documentCodePage_;
+    fontNameText_ += decoder_.decode(fontName_, codePage);
+    fontName_.clear();
+}
+
 void RtfReader::commitFont()
 {
-    const int codePage = font_.codePage != 0 ? font_.codePage : documentCodePage_;
-    font_.name = decoder_.decode(fontName_, codePage).trimmed();
-    fontName_.clear();
+    flushFontName();
+    font_.name = fontNameText_.trimmed();
+    fontNameText_.clear();
     if (fontNumber_ >= 0 && !font_.name.isEmpty() && (fonts_.size() < maxFonts || fonts_.contains(fontNumber_)))
         fonts_.insert(fontNumber_, font_);
     font_.name.clear();

@@ -122,6 +122,7 @@ private:
     void endParagraph();
     void finish();
 
+    void flushFontName();
     void commitFont();
     void addTabStop(int twips);
     int currentCodePage() const;
@@ -159,7 +160,8 @@ private:
     // The font table entry being read.
     int fontNumber_ = -1;
     Font font_;
-    QByteArray fontName_;
+    QByteArray fontName_;      // bytes of the name not yet decoded
+    QString fontNameText_;     // the name decoded so far
     // The colour table entry being read.
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
