@@ -6,6 +6,7 @@
 #include "settings/data_folder.h"
 #include "settings/load_track_bar.h"
 #include "settings/private_profile.h"
+#include "settings/serial_devices.h"
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
 
@@ -180,6 +181,15 @@ void T_Einstellungen::showComDevice()
 {
     const int n = ComPort->currentIndex();
     showingComDevice_ = true;
+    // The list follows what is plugged in now (a USB adapter may have come since).
+    const QStringList present = listSerialDevices();
+    QStringList shown;
+    for (int i = 0; i < ComDevice->count(); ++i)
+        shown << ComDevice->itemText(i);
+    if (shown != present) {
+        ComDevice->clear();
+        ComDevice->addItems(present);
+    }
     ComDevice->setEnabled(n >= 0);
     ComDevice->setEditText(n >= 0 ? comDevices_.at(n) : QString());
     showingComDevice_ = false;

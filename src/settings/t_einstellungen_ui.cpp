@@ -4,6 +4,7 @@
 
 #include "settings/colour_panel.h"
 #include "settings/load_track_bar.h"
+#include "settings/private_profile.h"
 #include "settings/serial_devices.h"
 #include "settings/settings_store.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,7 +92,6 @@ void T_Einstellungen::buildBasicPage()
     ComDevice = named(new QComboBox, "ComDevice");
     ComDevice->setEditable(true);
     ComDevice->setInsertPolicy(QComboBox::NoInsert);
-    ComDevice->addItems(listSerialDevices());
     ComDevice->setMinimumWidth(170);
     L_ComDevice = label(QString(), "L_ComDevice", ComDevice);
     L_ComDevice->setWordWrap(false);
@@ -145,6 +146,9 @@ void T_Einstellungen::buildBasicPage()
     grid->addWidget(fensterpos, row++, 0, 1, 2);
 
     datenDir = named(new QLineEdit, "datenDir");
+    // Folder paths on Linux are often longer than the 90 characters the field once held; it
+    // takes what the settings file can give back whole.
+    datenDir->setMaxLength(PrivateProfile::maxValueLength);
     L_datendir = label(QStringLiteral("Ordner"), "L_datendir", datenDir);
     L_datendir->setWordWrap(false);
     auto* folderRow = new QHBoxLayout;
@@ -245,10 +249,10 @@ void T_Einstellungen::buildButtonPanel()
     row->addStretch(1);
 
     SpeedButton1 = named(new QToolButton, "SpeedButton1");
-    if (QIcon::hasThemeIcon(QStringLiteral("help-contents")))
-        SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents")));
-    else
-        SpeedButton1->setText(QStringLiteral("?"));
+    // An icon, not a caption: the translation table gives this button an empty text.
+    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
+                                           style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    SpeedButton1->setIconSize(QSize(20, 20));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->installEventFilter(this);
     setHint(SpeedButton1, QStringLiteral("Hilfe"));

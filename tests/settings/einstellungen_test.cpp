@@ -292,6 +292,23 @@ TEST_F(EinstellungenTest, FolderWithoutFinalSeparatorGetsOneAndIsStoredWithIt)
     EXPECT_EQ(PrivateProfile(settingsFilePath()).readString("TAVIK", "Datenverzeichnis", ""), folder + "/");
 }
 
+TEST_F(EinstellungenTest, LongFolderIsKeptWhole)
+{
+    const QString folder = path(QStringLiteral("Dokumente/") + QString(60, u'a') + "/" + QString(60, u'b')) + "/";
+    ASSERT_GT(folder.size(), 120);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeSettings(("[TAVIK]\nDatenverzeichnis=" + folder + "\n").toUtf8());
+    showDialog();
+    pick("SprachePC", 2); // the switch empties the field; the application puts it back whole
+    EXPECT_EQ(dialog->record().datenDir, folder);
+    field<QPushButton>("B_OK")->click();
+    EXPECT_EQ(PrivateProfile(settingsFilePath()).readString("TAVIK", "Datenverzeichnis", ""), folder);
+    showDialog();
+    EXPECT_EQ(dialog->record().datenDir, folder);
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    dialog->reject();
+}
+
 TEST_F(EinstellungenTest, LastRunsAutomaticSaveSurvivesAStart)
 {
     const QString folder = path("daten/");
