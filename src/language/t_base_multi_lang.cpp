@@ -122,13 +122,13 @@ bool TBaseMultiLang::takeItems(qsizetype& i, QStringList& items) const
     return true;
 }
 
-QList<QObject*> TBaseMultiLang::ownedComponents() const
+QList<QObject*> ownedObjects(const QObject* window)
 {
     QList<QObject*> result;
-    if (!owner_)
+    if (!window)
         return result;
     // Depth first, in the order the objects were created under their parents.
-    const std::function<void(QObject*)> visit = [&](QObject* parent) {
+    const std::function<void(const QObject*)> visit = [&](const QObject* parent) {
         for (QObject* child : parent->children()) {
             bool otherWindow = false;
             for (QObject* grandChild : child->children())
@@ -140,19 +140,29 @@ QList<QObject*> TBaseMultiLang::ownedComponents() const
             visit(child);
         }
     };
-    visit(owner_);
+    visit(window);
     return result;
 }
 
-QObject* TBaseMultiLang::findComponent(const QString& name) const
+QObject* findOwnedObject(const QObject* window, const QString& name)
 {
     if (name.isEmpty())
         return nullptr;
-    for (QObject* c : ownedComponents()) {
+    for (QObject* c : ownedObjects(window)) {
         if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
     return nullptr;
+}
+
+QList<QObject*> TBaseMultiLang::ownedComponents() const
+{
+    return ownedObjects(owner_);
+}
+
+QObject* TBaseMultiLang::findComponent(const QString& name) const
+{
+    return findOwnedObject(owner_, name);
 }
 
 void TBaseMultiLang::setActiveLanguage(quint8 n)

@@ -23,6 +23,13 @@ class QWidget;
 
 namespace vellix {
 
+// The objects a window owns, in ownership order: its descendants that have a name, except
+// those of another window that has a translation component of its own.
+QList<QObject*> ownedObjects(const QObject* window);
+// The first owned object whose name equals name without regard to case; names are never
+// empty, so an empty key finds nothing.
+QObject* findOwnedObject(const QObject* window, const QString& name);
+
 class TBaseMultiLang : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString About READ About CONSTANT)
@@ -91,10 +98,8 @@ public:
     static quint8 GlobalLanguage();
     static void SetGlobalLanguage(quint8 language);
 
-    // The objects the window owns, in ownership order: its descendants with a name, except
-    // those of another window that has its own translation component.
+    // The objects the window owns (see ownedObjects) and the first of them named name.
     QList<QObject*> ownedComponents() const;
-    // The first owned object whose name equals name without regard to case.
     QObject* findComponent(const QString& name) const;
 
 protected:
