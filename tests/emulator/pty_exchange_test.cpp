@@ -5,6 +5,7 @@
 #include "pen-emulator/pen_emulator.h"
 #include "pen-emulator/scenario.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,9 +36,8 @@ scan quality=0 size=3 | ABC
 
 class PtyExchange : public ::testing::Test {
 protected:
-    void startPen(const QString& extra = {})
+    void startPen(const QString& extra = {}, EmulatorOptions options = {})
     {
-        EmulatorOptions options;
         options.keepLog = true;
         pen = std::make_unique<PenEmulator>(parseScenario(QString::fromUtf8(kPen) + extra), options);
         pen->start();
@@ -68,7 +68,7 @@ TEST_F(PtyExchange, FindSurvivesTheProgramClosingAndReopeningThePort)
 
 TEST_F(PtyExchange, FetchSendsOneBlockPerAcknowledgementRepeatsOnRequestAndEnds)
 {
-    startPen();
+    startPen(QStringLiteral("timing paced=yes\n"));
     pc->send({0x04, 0x04, 0x00});
     const QByteArray hi = bytes({0x84, 0x02, 0x48, 0xC1, 0x69, 0xC1, 0x21});
     EXPECT_EQ(pc->read(hi.size()), hi);
@@ -145,13 +145,40 @@ TEST_F(PtyExchange, StatusRecordCarriesConfigurationMemoryBatteryAndVersion)
 
 TEST_F(PtyExchange, WrittenConfigurationIsAcknowledgedKeptAndReportedBack)
 {
-    startPen();
+    QTemporaryDir dir;
+    EmulatorOptions options;
+    options.savePath = dir.filePath(QStringLiteral("memory.txt"));
+    startPen({}, options);
     pc->send({0x03, 0x00, 0x04, 0x02, 0x00});
     EXPECT_EQ(pc->read(1), bytes({0x83}));
     const PenConfig expected {0, 4, 2, 0};
     EXPECT_EQ(pen->memory().config, expected);
     pc->send({0x02});
     EXPECT_EQ(pc->read(9), bytes({0x82, 0, 4, 2, 0, 100, 3, 1, 22}));
+    // The changed memory is kept in the save file, readable as a scenario.
+    const Scenario saved = loadScenario(options.savePath);
+    EXPECT_EQ(saved.memory, pen->memory());
+}
+
+TEST_F(PtyExchange, StrictLineLosesBytesWhileTheSpeedsDiffer)
+{
+    EmulatorOptions options;
+    options.strictLine = true;
+    startPen({}, options);
+    pc->send({0x04, 0x04, 0x00});
+    EXPECT_EQ(pc->readUntilQuiet(), QByteArray()); // the program forgot to switch to 9600 Bd
+    pc->setSpeed(9600);
+    pc->send({0x06});
+    EXPECT_EQ(pc->read(7), bytes({0x84, 0x02, 0x48, 0xC1, 0x69, 0xC1, 0x21}));
+    pc->send({0x05});
+    ASSERT_EQ(pc->read(9).size(), 9);
+    pc->send({0x05});
+    EXPECT_EQ(pc->read(1), bytes({0x83}));
+    pc->send({0x00}); // still at 9600 Bd while the pen is back at 300
+    EXPECT_EQ(pc->readUntilQuiet(), QByteArray());
+    pc->setSpeed(300);
+    pc->send({0x00});
+    EXPECT_EQ(pc->read(1), bytes({0x80}));
 }
 
 TEST_F(PtyExchange, WrongCheckByteOnlyOnTheFirstSendingOfTheChosenBlock)

@@ -112,6 +112,7 @@ TEST(ScenarioParse, BadLinesAreRefusedWithTheirLineAndReason)
         {"word 1 2\n", 1, "three data bytes"},
         {"word 1 2 256\n", 1, "word byte"},
         {"\n\nscan quality=3 Text\n", 3, "needs '| text'"},
+        {"scanner | Text\n", 1, "unknown line 'scanner'"},
         {"scan | 5 €\n", 1, "no code for '€'"},
         {"scan | it’s\n", 1, "no code for '’'"},
         {"scan | a\\qb\n", 1, "unknown escape \\q"},

@@ -20,7 +20,7 @@ QString usageText()
         "  --erase-time MS   time an erase takes before its 0x83\n"
         "  --fault SPEC      add a fault written like a scenario fault line, e.g. \"bad-check block=2\"\n"
         "  --seed N          seed of the random faults\n"
-        "  --strict-line     lose bytes while the program's speed or parity differs from the pen's\n"
+        "  --strict-line     lose bytes while the program's line speed differs from the pen's\n"
         "  --save FILE       keep the pen memory in FILE, rewritten after every change\n"
         "  -h, --help        this text\n");
 }

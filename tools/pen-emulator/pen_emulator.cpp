@@ -209,7 +209,7 @@ void PenEmulator::readInput(Time t)
     log_.bytes(t, false, QByteArrayView(buf, n));
     std::lock_guard lock(mutex_);
     if (!lineMatches(protocol_->baud(), t) && options_.strictLine) {
-        log_.note(t, QStringLiteral("lost on the line: the two ends disagree on speed or parity"));
+        log_.note(t, QStringLiteral("lost on the line: the two ends are at different speeds"));
     } else {
         protocol_->receive(QByteArrayView(buf, n), t);
     }
@@ -234,7 +234,7 @@ void PenEmulator::writeDue(Time t)
             return;
         }
         if (!lineMatches(w.baud, t) && options_.strictLine) {
-            log_.note(t, QStringLiteral("%1 lost on the line: the two ends disagree on speed or parity")
+            log_.note(t, QStringLiteral("%1 lost on the line: the two ends are at different speeds")
                              .arg(QString::number(w.value, 16).rightJustified(2, u'0').toUpper()));
             continue;
         }
@@ -264,18 +264,23 @@ void PenEmulator::flushPending()
 void PenEmulator::hangUp(Time t)
 {
     // Closing the master throws away what the program has not read yet; on a real line the
-    // bytes sent before the hang-up arrive. So give the program a moment to take them.
-    // Bytes written to the master reach the slave's queue a little later, hence the pause
-    // before the first look.
-    const Time giveUp = now() + std::chrono::seconds(2);
+    // bytes sent before the hang-up arrive. So wait until the program has taken them: they
+    // show up in the slave's queue a little after the write and leave it when read. When
+    // they are never seen there the program was quicker than this look.
+    const Time start = now();
+    bool seen = false;
     for (;;) {
         flushPending();
-        ::usleep(20000);
         int waiting = 0;
         if (observer_ < 0 || ::ioctl(observer_, FIONREAD, &waiting) != 0)
             waiting = 0;
-        if ((pending_.isEmpty() && waiting == 0) || now() >= giveUp)
+        seen = seen || waiting > 0;
+        const Time waited = now() - start;
+        if (pending_.isEmpty() && waiting == 0 && (seen || waited > std::chrono::milliseconds(300)))
             break;
+        if (waited > std::chrono::seconds(2))
+            break; // the program is not reading
+        ::usleep(5000);
     }
     pending_.clear();
     pty_->closeMaster();
@@ -295,24 +300,17 @@ void PenEmulator::saveMemory()
 
 bool PenEmulator::lineMatches(int penBaud, Time t)
 {
+    // Only the speed can be compared: the pseudo-terminal driver clears the parity bit and
+    // forces eight data bits whatever the program asks for.
     termios tio {};
     if (observer_ < 0 || ::tcgetattr(observer_, &tio) != 0)
         return true;
-    const int pcBaud = baudOfSpeed(::cfgetispeed(&tio)) ? baudOfSpeed(::cfgetispeed(&tio)) : baudOfSpeed(::cfgetospeed(&tio));
-    const bool even = (tio.c_cflag & PARENB) && !(tio.c_cflag & PARODD);
-    const int csize = int(tio.c_cflag & CSIZE);
-    const int dataBits = csize == CS5 ? 5 : csize == CS6 ? 6 : csize == CS7 ? 7 : 8;
-    const bool eight = dataBits == 8;
+    const int pcBaud = baudOfSpeed(::cfgetospeed(&tio));
     QString mismatch;
-    if (pcBaud != penBaud || !even || !eight || (tio.c_cflag & CSTOPB))
-        mismatch = QStringLiteral("line: program at %1 Bd %2%3%4, pen at %5 Bd 8E1")
-                       .arg(pcBaud)
-                       .arg(dataBits)
-                       .arg(even ? QStringLiteral("E") : (tio.c_cflag & PARENB) ? QStringLiteral("O") : QStringLiteral("N"))
-                       .arg((tio.c_cflag & CSTOPB) ? 2 : 1)
-                       .arg(penBaud);
+    if (pcBaud != penBaud)
+        mismatch = QStringLiteral("line: program at %1 Bd, pen at %2 Bd").arg(pcBaud).arg(penBaud);
     if (mismatch != lastMismatch_) {
-        log_.note(t, mismatch.isEmpty() ? QStringLiteral("line: both ends at %1 Bd 8E1").arg(penBaud) : mismatch);
+        log_.note(t, mismatch.isEmpty() ? QStringLiteral("line: both ends at %1 Bd").arg(penBaud) : mismatch);
         lastMismatch_ = mismatch;
     }
     return mismatch.isEmpty();

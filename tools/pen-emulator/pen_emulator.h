@@ -6,8 +6,8 @@
 // line.
 //
 // On a pseudo-terminal the line speed is only a number both sides agree on: the emulator
-// reads the program's speed and parity from the slave and notes in the log when they differ
-// from the pen's; with strictLine such bytes are lost, as they would be on a real line.
+// reads the program's speed from the slave and notes in the log when it differs from the
+// pen's; with strictLine such bytes are lost, as they would be on a real line.
 
 #include "pen-emulator/byte_log.h"
 #include "pen-emulator/pen_protocol.h"

@@ -285,8 +285,8 @@ void readLine(Scenario& s, int number, const QString& raw)
     if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
         return;
 
-    if (trimmed.startsWith(QLatin1String("scan")) && (trimmed.size() == 4 || !trimmed[4].isLetterOrNumber())) {
-        const qsizetype bar = raw.indexOf(u'|');
+    const qsizetype bar = raw.indexOf(u'|');
+    if (words(bar < 0 ? raw : raw.left(bar)).value(0).toLower() == u"scan") {
         if (bar < 0)
             r.fail(QStringLiteral("a scan line needs '| text' after its classes"));
         QString text = raw.mid(bar + 1);
