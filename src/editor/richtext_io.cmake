@@ -2,6 +2,7 @@
 list(APPEND VELLIX_RICHTEXT_SOURCES
   rich_edit_io.cpp
   rtf_code_page.h rtf_code_page.cpp
+  rtf_font_name.h
   rtf_tokenizer.h rtf_tokenizer.cpp
   rtf_reader.h rtf_reader.cpp
   rtf_writer.h rtf_writer.cpp

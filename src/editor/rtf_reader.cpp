@@ -1,6 +1,7 @@
 #include "rtf_reader.h"
 
 #include "platform/cp1252.h"
+#include "rtf_font_name.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -101,6 +102,7 @@ void RtfReader::reset()
     cellPending_ = false;
     paragraphPending_ = false;
     paragraphHasContent_ = false;
+    blockFormatIsDefault_ = false;
     parMarkState_ = {};
     fontNumber_ = -1;
     font_ = {};
@@ -433,7 +435,7 @@ void RtfReader::flushFontName()
 void RtfReader::commitFont()
 {
     flushFontName();
-    font_.name = fontNameText_.trimmed();
+    font_.name = cleanRtfFontName(fontNameText_);
     fontNameText_.clear();
     if (fontNumber_ >= 0 && !font_.name.isEmpty() && (fonts_.size() < maxFonts || fonts_.contains(fontNumber_)))
         fonts_.insert(fontNumber_, font_);
@@ -485,6 +487,7 @@ QString& RtfReader::beginText()
         flushRun();
         cursor_->insertBlock(QTextBlockFormat(), charFormat(parMarkState_));
         paragraphPending_ = false;
+        blockFormatIsDefault_ = true;
     }
     const CharState& chars = state().chars;
     if (!run_.isEmpty() && !(runState_ == chars))
@@ -535,9 +538,7 @@ void RtfReader::endParagraph()
         beginText(); // the previous \par's paragraph exists only now
     flushRun();
     cellPending_ = false;
-    const QTextBlockFormat format = blockFormat(state().para);
-    if (cursor_->blockFormat() != format)
-        cursor_->setBlockFormat(format);
+    applyBlockFormat();
     // The paragraph after this one is made when its first text arrives: the \par that
     // ends a file closes the last paragraph and opens none.
     paragraphPending_ = true;
@@ -551,11 +552,8 @@ void RtfReader::finish()
         return; // nothing was read
     flushBytes();
     flushRun();
-    if (!paragraphPending_ && paragraphHasContent_) {
-        const QTextBlockFormat format = blockFormat(state().para);
-        if (cursor_->blockFormat() != format)
-            cursor_->setBlockFormat(format);
-    }
+    if (!paragraphPending_ && paragraphHasContent_)
+        applyBlockFormat();
     if (paragraphPending_ && keepLastParagraphMark_)
         beginText();
     paragraphPending_ = false;
@@ -579,6 +577,20 @@ void RtfReader::addTabStop(int twips)
         *at = tab;
     else
         para.tabs.insert(at, tab);
+}
+
+void RtfReader::applyBlockFormat()
+{
+    const ParaState& para = state().para;
+    const bool wantDefault = para.tabs.isEmpty() && para.alignment == Qt::AlignLeft;
+    // Most paragraphs have no tab stops and no alignment, and the paragraphs made here start
+    // with the default format: skip building and comparing formats for them.
+    if (wantDefault && blockFormatIsDefault_)
+        return;
+    const QTextBlockFormat format = blockFormat(para);
+    if (cursor_->blockFormat() != format)
+        cursor_->setBlockFormat(format);
+    blockFormatIsDefault_ = wantDefault;
 }
 
 QTextCharFormat RtfReader::charFormat(const CharState& state)

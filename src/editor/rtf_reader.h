@@ -128,6 +128,7 @@ private:
     int currentCodePage() const;
     QTextCharFormat charFormat(const CharState& state);
     QTextBlockFormat blockFormat(const ParaState& state) const;
+    void applyBlockFormat();
 
     Group& state() { return groups_.back(); }
 
@@ -155,6 +156,7 @@ private:
     bool cellPending_ = false; // a \cell whose tab is written only if the row goes on
     bool paragraphPending_ = false; // a \par not yet turned into a paragraph
     bool paragraphHasContent_ = false;
+    bool blockFormatIsDefault_ = false; // the cursor's paragraph is known to have no format
     CharState parMarkState_;        // formatting at the pending \par
 
     // The font table entry being read.

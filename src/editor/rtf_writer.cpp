@@ -1,6 +1,7 @@
 #include "rtf_writer.h"
 
 #include "platform/cp1252.h"
+#include "rtf_font_name.h"
 
 #include <QColor>
 #include <QList>
@@ -76,21 +77,10 @@ void appendText(QByteArray& out, QStringView text)
     }
 }
 
-// A font name as the font table holds it: ';' ends the entry and braces or backslashes
-// would break the table, so they are left out.
-QString cleanFontName(QString name)
-{
-    name.remove(QLatin1Char(';'));
-    name.remove(QLatin1Char('{'));
-    name.remove(QLatin1Char('}'));
-    name.remove(QLatin1Char('\\'));
-    return name.trimmed();
-}
-
 class Tables {
 public:
     explicit Tables(const QTextDocument& document)
-        : defaultFamily_(cleanFontName(document.defaultFont().family()))
+        : defaultFamily_(cleanRtfFontName(document.defaultFont().family()))
         , defaultPoints_(document.defaultFont().pointSizeF() > 0 ? document.defaultFont().pointSizeF() : 12.0)
     {
         if (defaultFamily_.isEmpty())
@@ -101,7 +91,7 @@ public:
     RunFormat add(const QTextCharFormat& format)
     {
         RunFormat run;
-        const QString family = cleanFontName(familyOf(format));
+        const QString family = cleanRtfFontName(familyOf(format));
         if (!family.isEmpty()) {
             run.font = static_cast<int>(fonts_.indexOf(family));
             if (run.font < 0) {
