@@ -245,54 +245,92 @@ TEST_F(OpenPort, TheLastByteBeforeCloseReachesTheLine)
     EXPECT_EQ(pen.read(1), std::vector<std::uint8_t> {0x01});
 }
 
-TEST(PortHangUp, EveryOperationAfterAHangUpRaisesUntilReopened)
-{
-    using Operation = std::function<void(TApdComPort&)>;
-    const std::pair<const char*, Operation> operations[] = {
-        {"bytes waiting", [](TApdComPort& p) { p.bytesWaiting(); }},
-        {"byte ready", [](TApdComPort& p) { p.byteReady(); }},
-        {"peek", [](TApdComPort& p) { p.peekByte(1); }},
-        {"read", [](TApdComPort& p) { p.readByte(); }},
-        {"send", [](TApdComPort& p) { p.sendByte(1); }},
-        {"flush input", [](TApdComPort& p) { p.flushInput(); }},
-        {"flush output", [](TApdComPort& p) { p.flushOutput(); }},
-        {"set speed", [](TApdComPort& p) { p.setBaud(9600); }},
-    };
-    for (const auto& [name, operation] : operations) {
-        auto pen = std::make_unique<PtyLine>();
-        QString device = pen->device();
-        TApdComPort port(ComPortSettings::penLink());
-        port.setDeviceResolver([&device](int) { return device; });
+// A port open on a pen line that the test hangs up.
+class HungUpPort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port.setDeviceResolver([this](int) { return device; });
         port.setComNumber(1);
         port.open();
-        pen->write({0x80});
-        ASSERT_TRUE(waitUntil([&] { return port.bytesWaiting() == 1; }));
-
+    }
+    // Hangs up and waits until the operation, which needs the device, notices.
+    void hangUpNoticedBy(const char* name, const std::function<void()>& operation)
+    {
         pen->pair.closeMaster();
-        // The reader notices the hang-up in the background; from then on the operation fails.
-        ASSERT_TRUE(waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             try {
-                operation(port);
+                operation();
                 return false;
             } catch (const ComPortError& e) {
+                // Before the loss shows, reading finds an empty buffer, as on a quiet line.
+                if (e.kind() == ComErrorKind::BufferIsEmpty)
+                    return false;
                 EXPECT_EQ(e.kind(), ComErrorKind::DeviceGone) << name << ": " << e.message().toStdString();
-                EXPECT_TRUE(e.message().startsWith(device)) << e.message().toStdString();
+                EXPECT_TRUE(e.message().startsWith(device + " is no longer available")) << e.message().toStdString();
                 return true;
             }
         })) << name << " never noticed the hang-up";
-        EXPECT_TRUE(port.isOpen()) << name;
-        EXPECT_EQ(kindOf([&] { port.bytesWaiting(); }), ComErrorKind::DeviceGone) << name;
+    }
 
+    std::unique_ptr<PtyLine> pen = std::make_unique<PtyLine>();
+    QString device = pen->device();
+    TApdComPort port {ComPortSettings::penLink()};
+};
+
+TEST_F(HungUpPort, BytesReceivedBeforeAreReadThenEveryOperationRaises)
+{
+    pen->write({0x84, 0x01});
+    ASSERT_TRUE(waitUntil([&] { return port.bytesWaiting() == 2; }));
+    hangUpNoticedBy("flush output", [&] { port.flushOutput(); });
+
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.bytesWaiting(), 2);
+    EXPECT_TRUE(port.byteReady());
+    EXPECT_EQ(port.peekByte(2), 0x01);
+    EXPECT_EQ(kindOf([&] { port.peekByte(3); }), ComErrorKind::DeviceGone) << "not just an empty buffer";
+    EXPECT_EQ(port.readByte(), 0x84);
+    EXPECT_EQ(port.readByte(), 0x01);
+
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"bytes waiting", [&] { port.bytesWaiting(); }},
+        {"byte ready", [&] { port.byteReady(); }},
+        {"peek", [&] { port.peekByte(1); }},
+        {"read", [&] { port.readByte(); }},
+        {"send", [&] { port.sendByte(1); }},
+        {"flush input", [&] { port.flushInput(); }},
+        {"flush output", [&] { port.flushOutput(); }},
+        {"set speed", [&] { port.setBaud(9600); }},
+    };
+    for (const auto& [name, operation] : operations)
+        EXPECT_EQ(kindOf(operation), ComErrorKind::DeviceGone) << name;
+    EXPECT_EQ(port.baud(), 300);
+    EXPECT_TRUE(port.isOpen());
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(port.bytesWaiting(), 0);
+}
+
+TEST_F(HungUpPort, EachOperationThatNeedsTheDeviceNoticesTheHangUp)
+{
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"send", [&] { port.sendByte(1); }},
+        {"flush input", [&] { port.flushInput(); }},
+        {"flush output", [&] { port.flushOutput(); }},
+        {"set speed", [&] { port.setBaud(port.baud() == 300 ? 9600 : 300); }},
+        {"bytes waiting", [&] { port.bytesWaiting(); }},
+        {"read", [&] { port.readByte(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        hangUpNoticedBy(name, operation);
         // Opening again starts from scratch, here on a pen that came back on a new line.
-        auto back = std::make_unique<PtyLine>();
-        device = back->device();
+        pen = std::make_unique<PtyLine>();
+        device = pen->device();
         port.open();
-        EXPECT_EQ(port.bytesWaiting(), 0) << name;
-        back->write({0x81});
+        ASSERT_TRUE(port.isOpen()) << name;
+        pen->write({0x81});
         ASSERT_TRUE(waitUntil([&] { return port.bytesWaiting() == 1; })) << name;
-        EXPECT_EQ(port.readByte(), 0x81);
-        port.close();
-        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(port.readByte(), 0x81) << name;
     }
 }
 

@@ -189,7 +189,7 @@ void PortIo::writerLoop()
         if (fds[0].revents & POLLIN)
             drain(writerWake_);
 
-        std::lock_guard guard(mutex_);
+        std::unique_lock guard(mutex_);
         if (stopping_ || lost_)
             return;
         if (fds[1].revents & kGone) {
@@ -198,13 +198,23 @@ void PortIo::writerLoop()
         }
         waitForRoom = false;
         while (!output_.empty()) {
+            // The write runs without the lock, so that sendByte() never waits for a system
+            // call. The bytes it reads stay where they are: sendByte() only appends behind
+            // them, and a flush waits for the write to end before it empties the ring.
             const std::span<const std::uint8_t> pending = output_.readable();
+            writing_ = true;
+            guard.unlock();
             const ssize_t n = ::write(fd_, pending.data(), pending.size());
+            const int err = n < 0 ? errno : EAGAIN;
+            guard.lock();
+            writing_ = false;
+            writeEnded_.notify_all();
             if (n > 0) {
                 output_.drop(static_cast<std::size_t>(n));
+                if (stopping_)
+                    return;
                 continue;
             }
-            const int err = n < 0 ? errno : EAGAIN;
             if (err == EINTR)
                 continue;
             if (err == EAGAIN) {
@@ -220,31 +230,32 @@ void PortIo::writerLoop()
     }
 }
 
-std::size_t PortIo::bytesWaiting() const
+
+PortIo::Waiting PortIo::bytesWaiting() const
 {
     std::lock_guard guard(mutex_);
-    return received_.size();
+    return {received_.size(), lost_};
 }
 
-std::optional<std::uint8_t> PortIo::peek(std::size_t index) const
+PortIo::Byte PortIo::peek(std::size_t index) const
 {
     std::lock_guard guard(mutex_);
     if (index >= received_.size())
-        return std::nullopt;
-    return received_.at(index);
+        return {std::nullopt, lost_};
+    return {received_.at(index), lost_};
 }
 
-std::optional<std::uint8_t> PortIo::take()
+PortIo::Byte PortIo::take()
 {
     std::lock_guard guard(mutex_);
     std::uint8_t byte = 0;
     if (!received_.pop(byte))
-        return std::nullopt;
+        return {std::nullopt, lost_};
     if (readerParked_) {
         readerParked_ = false;
         signal(readerWake_);
     }
-    return byte;
+    return {byte, lost_};
 }
 
 bool PortIo::queue(std::uint8_t byte)
@@ -288,9 +299,10 @@ int PortIo::flushInput()
 
 int PortIo::flushOutput()
 {
-    std::lock_guard guard(mutex_);
-    // Every write runs under this lock, so no transfer is in flight: emptying the ring is
-    // the writer abandoning its work.
+    std::unique_lock guard(mutex_);
+    // The writer abandons its work at the end of the write in flight, if any: the bytes
+    // that write took are in the driver, where the purge below finds them.
+    writeEnded_.wait(guard, [this] { return !writing_; });
     output_.clear();
     outputEmptied_.notify_all();
     const int result = ::tcflush(fd_, TCOFLUSH) == 0 ? 0 : errno;

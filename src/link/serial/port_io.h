@@ -5,12 +5,14 @@
 // moves whatever the driver holds into the 8192-byte receive ring as soon as it arrives. The
 // writer thread sleeps in poll() on its own eventfd (and on the device while the driver's
 // transmit queue is full) and moves the output ring into the driver. Both rings, and the
-// device's line settings, are guarded by one lock; every read() and write() on the device
-// runs under it. They are non-blocking and short, so the user-interface thread never waits
-// for the line, and a flush can never race with a transfer in flight.
+// device's line settings, are guarded by one lock. Every read() runs under it, so a flush
+// of the input never races with a read in flight; write() runs outside it, on bytes that
+// stay in the ring until it returns, and a flush of the output waits for it to end. All
+// device calls are non-blocking, so the user-interface thread never waits for the line.
 //
 // A device that vanishes (hang-up, a zero read, EIO, ENXIO, ENODEV) is recorded as lost and
 // both threads end: nothing spins on a dead descriptor, and the owner raises a typed error.
+// What arrived before the loss stays in the receive ring to be read.
 
 #include "byte_ring.h"
 
@@ -50,10 +52,20 @@ public:
     // A call of the owner found the device gone before the threads did.
     void noteLost(int err);
 
-    std::size_t bytesWaiting() const;
-    // The i-th waiting byte, 0 the oldest; none when fewer are waiting.
-    std::optional<std::uint8_t> peek(std::size_t index) const;
-    std::optional<std::uint8_t> take();
+    // What was received stays readable after the device is lost; each answer carries the
+    // loss, read under the same lock, so that "nothing waiting" and "lost" never disagree.
+    struct Waiting {
+        std::size_t count = 0;
+        std::optional<int> lost;
+    };
+    Waiting bytesWaiting() const;
+    struct Byte {
+        std::optional<std::uint8_t> byte;   // none when too few bytes are waiting
+        std::optional<int> lost;
+    };
+    // The i-th waiting byte, 0 the oldest.
+    Byte peek(std::size_t index) const;
+    Byte take();
     // False when the output ring is full.
     bool queue(std::uint8_t byte);
     std::size_t outputFree() const;
@@ -82,6 +94,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable outputEmptied_;
+    std::condition_variable writeEnded_;
+    bool writing_ = false;        // the writer is in write() on bytes of the output ring
     ByteRing received_;
     ByteRing output_;
     bool readerParked_ = false;   // the receive ring is full: the reader ignores the device

@@ -191,15 +191,6 @@ PortIo& TApdComPort::activeIo()
             throw ComPortError(ComErrorKind::BadHandle);
         open();
     }
-    throwIfLost();
-    return *io_;
-}
-
-const PortIo& TApdComPort::activeIoForQuery() const
-{
-    if (!open_)
-        throw ComPortError(ComErrorKind::BadHandle);
-    throwIfLost();
     return *io_;
 }
 
@@ -207,8 +198,11 @@ std::uint16_t TApdComPort::bytesWaiting() const
 {
     if (!open_)
         return 0;
-    throwIfLost();
-    return static_cast<std::uint16_t>(std::min<std::size_t>(io_->bytesWaiting(), PortIo::kReceiveRingSize));
+    const PortIo::Waiting waiting = io_->bytesWaiting();
+    // Bytes that came before a loss are still served; once they are read, the loss shows.
+    if (waiting.count == 0 && waiting.lost)
+        throw deviceGoneError(device_->path(), *waiting.lost);
+    return static_cast<std::uint16_t>(std::min<std::size_t>(waiting.count, PortIo::kReceiveRingSize));
 }
 
 bool TApdComPort::byteReady() const
@@ -218,37 +212,48 @@ bool TApdComPort::byteReady() const
 
 std::uint8_t TApdComPort::peekByte(std::uint16_t n) const
 {
-    const PortIo& io = activeIoForQuery();
+    if (!open_)
+        throw ComPortError(ComErrorKind::BadHandle);
     // n counts from 1; there is no byte 0.
-    const std::optional<std::uint8_t> byte = n == 0 ? std::nullopt : io.peek(n - 1u);
-    if (!byte)
-        throw ComPortError(ComErrorKind::BufferIsEmpty);
-    return *byte;
+    const PortIo::Byte got = n == 0 ? PortIo::Byte {std::nullopt, std::nullopt} : io_->peek(n - 1u);
+    if (got.byte)
+        return *got.byte;
+    if (got.lost)
+        throw deviceGoneError(device_->path(), *got.lost);
+    throw ComPortError(ComErrorKind::BufferIsEmpty);
 }
 
 std::uint8_t TApdComPort::readByte()
 {
-    const std::optional<std::uint8_t> byte = activeIo().take();
-    if (!byte)
-        throw ComPortError(ComErrorKind::BufferIsEmpty);
-    return *byte;
+    const PortIo::Byte got = activeIo().take();
+    if (got.byte)
+        return *got.byte;
+    if (got.lost)
+        throw deviceGoneError(device_->path(), *got.lost);
+    throw ComPortError(ComErrorKind::BufferIsEmpty);
 }
 
 void TApdComPort::sendByte(std::uint8_t byte)
 {
-    if (!activeIo().queue(byte))
+    activeIo();
+    throwIfLost();
+    if (!io_->queue(byte))
         throw ComPortError(ComErrorKind::OutputBufferTooSmall);
 }
 
 void TApdComPort::flushInput()
 {
-    if (const int err = activeIo().flushInput())
+    activeIo();
+    throwIfLost();
+    if (const int err = io_->flushInput())
         throw comErrorFromErrno(err, PortActivity::Transferring, device_->path());
 }
 
 void TApdComPort::flushOutput()
 {
-    if (const int err = activeIo().flushOutput())
+    activeIo();
+    throwIfLost();
+    if (const int err = io_->flushOutput())
         throw comErrorFromErrno(err, PortActivity::Transferring, device_->path());
 }
 

@@ -9,7 +9,9 @@
 // and close() wait, for the writer, never for long. Every failure raises a ComPortError.
 //
 // A device that vanishes while open (unplugged, hung up) leaves the port open but broken:
-// every operation but close() raises DeviceGone, and open() starts again from scratch.
+// the bytes received before are still served, then bytesWaiting(), byteReady(), peekByte()
+// and readByte() raise DeviceGone where they would answer "nothing"; sendByte(), the
+// flushes and line changes raise it at once; close() works, and open() starts again.
 
 #include "com_port_settings.h"
 #include "link/com_port_error.h"
@@ -137,8 +139,8 @@ private:
     // Programs the line of an open port with the settings; on refusal the previous
     // settings come back and the error is raised.
     void reprogram(const ComPortSettings& previous);
+    // The open port's transfer side; a closed port opens with AutoOpen, else raises.
     PortIo& activeIo();
-    const PortIo& activeIoForQuery() const;
     void throwIfLost() const;
 
     ComPortSettings settings_;
