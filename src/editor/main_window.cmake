@@ -1,9 +1,8 @@
 # The main window T_Main: frame, commands, status line, animations, documents and printing.
 list(APPEND VELLIX_EDITOR_SOURCES
-  hints.h hints.cpp
   status_line.h status_line.cpp
   stock_animation.h stock_animation.cpp
   tool_icons.h tool_icons.cpp
   common_file_dialog.h common_file_dialog.cpp
   t_main.h t_main.cpp t_main_ui.cpp t_main_documents.cpp)
-list(APPEND VELLIX_EDITOR_LIBS vellix_settings Qt6::Widgets Qt6::PrintSupport)
+list(APPEND VELLIX_EDITOR_LIBS vellix_settings vellix_language Qt6::Widgets Qt6::PrintSupport)

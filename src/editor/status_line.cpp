@@ -1,5 +1,7 @@
 #include "status_line.h"
 
+#include "language/component_texts.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -14,6 +16,7 @@ StatusLine::StatusLine(QWidget* parent)
         label->setObjectName(QStringLiteral("StatusLinePanel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setTextFormat(Qt::PlainText);
+        markStatusPanel(label, i);
         panels_[i] = label;
     }
     panels_[0]->setFixedWidth(75);

@@ -1,7 +1,7 @@
 #include "t_main.h"
 
 #include "common_file_dialog.h"
-#include "hints.h"
+#include "language/component_texts.h"
 #include "rich_edit.h"
 #include "status_line.h"
 #include "stock_animation.h"
@@ -9,6 +9,7 @@
 #include "platform/application_title.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
+#include "settings/settings_file.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,27 +31,12 @@ constexpr char kHelpContext[] = "helpContext";
 const QString kVellix = QStringLiteral("Vellix");
 } // namespace
 
-WindowPlacement readWindowPlacement(const ProfileIntReader& read)
-{
-    WindowPlacement p;
-    if (!read)
-        return p;
-    p.remembered = read(QStringLiteral("Fensterposition"), 0) != 0;
-    if (!p.remembered)
-        return p;
-    p.top = read(QStringLiteral("FensterTop"), 1);
-    p.left = read(QStringLiteral("FensterLeft"), 1);
-    p.width = read(QStringLiteral("FensterWidth"), 500);
-    p.height = read(QStringLiteral("FensterHeight"), 360);
-    return p;
-}
-
 QRect printAreaFor(int pageWidth, int pageHeight)
 {
     return QRect(QPoint(500, 100), QPoint(pageWidth - 100 - 1, pageHeight - 100 - 1));
 }
 
-T_Main::T_Main(const ProfileIntReader& profile, QWidget* parent)
+T_Main::T_Main(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("T_Main"));
@@ -100,7 +86,7 @@ T_Main::T_Main(const ProfileIntReader& profile, QWidget* parent)
     connect(&ApplicationTitle::instance(), &ApplicationTitle::titleChanged, this,
             &T_Main::updateWindowTitle);
 
-    FormCreate(profile);
+    FormCreate();
     updateWindowTitle();
 }
 
@@ -167,38 +153,23 @@ QPrinter& T_Main::printer()
     return *printer_;
 }
 
-void T_Main::FormCreate(const ProfileIntReader& profile)
+void T_Main::FormCreate()
 {
     // Hints go to panel 1 of the status line (see event()).
     RichEdit1->setModified(false);
     for (QToolButton* b : toolButtons())
         b->setAutoRaise(true);
-    applyPlacement(readWindowPlacement(profile));
-    animateSuchen->setStopFrame(15);
-    animateSuchen->setActive(true);
-}
-
-void T_Main::applyPlacement(const WindowPlacement& placement)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (placement.remembered) {
-        const QRect wanted(placement.left, placement.top, std::max(1, placement.width),
-                           std::max(1, placement.height));
-        // A position on a screen that is no longer there would put the window out of reach.
-        bool onScreen = false;
-        for (QScreen* s : QGuiApplication::screens())
-            onScreen = onScreen || s->availableGeometry().intersects(wanted);
-        if (onScreen || !screen) {
-            move(wanted.topLeft());
-            resize(wanted.size());
-            return;
-        }
-    }
-    if (screen) {
+    // The remembered position, else centred on the screen. A position that no screen shows
+    // any more is pulled back onto one.
+    if (const std::optional<WindowPosition> position = readWindowPosition()) {
+        applyWindowPosition(*this, *position);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    animateSuchen->setStopFrame(15);
+    animateSuchen->setActive(true);
 }
 
 void T_Main::setCaption(const QString& caption)

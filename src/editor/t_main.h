@@ -31,27 +31,14 @@ class RichEdit;
 class StatusLine;
 class StockAnimation;
 
-// Reads one integer key of section "TAVIK" of the settings file; the default when the key is
-// absent or no number.
-using ProfileIntReader = std::function<int(const QString& key, int defaultValue)>;
-
-// The remembered main-window position of the settings file.
-struct WindowPlacement {
-    bool remembered = false;  // "Fensterposition"
-    int top = 1;              // "FensterTop"
-    int left = 1;             // "FensterLeft"
-    int width = 500;          // "FensterWidth"
-    int height = 360;         // "FensterHeight"
-};
-WindowPlacement readWindowPlacement(const ProfileIntReader& read);
-
 // The print area of a page: 500 device units from the left edge, 100 from the others.
 QRect printAreaFor(int pageWidth, int pageHeight);
 
 class T_Main : public QMainWindow, public LinkHost {
     Q_OBJECT
 public:
-    explicit T_Main(const ProfileIntReader& profile = {}, QWidget* parent = nullptr);
+    // Reads the remembered window position of the settings file while it is made.
+    explicit T_Main(QWidget* parent = nullptr);
     ~T_Main() override;
 
     // --- hooks the program entry sets ---
@@ -108,6 +95,11 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
     QString automaticSavePath() const;
+    // Writes the document in its current format to path (the settings dialog's folder check
+    // and the automatic save); raises vellix::Error when the write fails.
+    void saveDocumentCopy(const QString& path) const;
+    // First folder of the open and save dialogs (the data folder).
+    void setDocumentFolder(const QString& folder);
     void FileNew();
     void FileOpen();
     void FileSaveItemClick();
@@ -162,14 +154,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(const ProfileIntReader& profile);
+    void FormCreate();
     void buildActions();
     void buildMenus();
     void buildSpeedBar();
     void buildContextMenu();
     void buildClientArea();
     void connectCommands();
-    void applyPlacement(const WindowPlacement& placement);
     void updateWindowTitle();
     // The automatic save when the settings ask for it; a failure switches it off silently.
     void automaticSaveIfOn();

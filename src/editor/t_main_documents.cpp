@@ -12,7 +12,6 @@
 #include "platform/error.h"
 #include "platform/prompts.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
@@ -36,7 +35,18 @@ QString T_Main::automaticSavePath() const
 void T_Main::automaticSave()
 {
     // Neither the file name, the caption nor the modified flag change.
-    RichEdit1->saveToFile(automaticSavePath());
+    saveDocumentCopy(automaticSavePath());
+}
+
+void T_Main::saveDocumentCopy(const QString& path) const
+{
+    RichEdit1->saveToFile(path);
+}
+
+void T_Main::setDocumentFolder(const QString& folder)
+{
+    OpenDialog->setInitialDir(folder);
+    SaveDialog->setInitialDir(folder);
 }
 
 void T_Main::FileNew()
@@ -70,15 +80,10 @@ void T_Main::FileOpen()
     try {
         // Rich text mode falls back to plain text when the file is no RTF.
         RichEdit1->loadFromFile(name);
-    } catch (const Error& e) {
+    } catch (...) {
         Dateiname = previousName;
         setCaption(previousCaption);
         RichEdit1->setPlainTextMode(previousPlain);
-        // A file that opens but reads in neither format is the stream failure; a file that
-        // cannot be opened at all says why.
-        QFile probe(name);
-        if (QFileInfo(name).isFile() && probe.open(QIODevice::ReadOnly))
-            throw Error(QStringLiteral("Das Laden des Streams ist mißlungen"));
         throw;
     }
     RichEdit1->setModified(false);

@@ -4,7 +4,7 @@
 #include "t_main.h"
 
 #include "common_file_dialog.h"
-#include "hints.h"
+#include "language/component_texts.h"
 #include "rich_edit.h"
 #include "status_line.h"
 #include "stock_animation.h"
@@ -154,7 +154,7 @@ void T_Main::buildContextMenu()
         QAction* target = action(QString::fromLatin1(r.target));
         auto* entry = new QAction(QString::fromUtf8(r.caption), this);
         entry->setObjectName(QString::fromLatin1(r.name));
-        setHint(entry, hintOf(target));
+        setHint(entry, hint(target));
         entry->setProperty(kHelpContext, target->property(kHelpContext));
         // The entry runs the command of its menu item and follows its enabled state.
         connect(entry, &QAction::triggered, target, &QAction::trigger);
@@ -186,6 +186,7 @@ void T_Main::buildSpeedBar()
         b->setAutoRaise(true);             // flat
         b->setFocusPolicy(Qt::NoFocus);    // the keyboard stays in the text
         setHint(b, QString::fromUtf8(hint));
+        updateAccessibleName(b, nullptr);  // icon only: named by its short hint
         return b;
     };
     B_Neu = makeButton("B_Neu", ToolIcon::New, "Neu|Einen neuen, leeren Text beginnen.", SpeedBar);

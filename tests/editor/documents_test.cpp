@@ -1,0 +1,321 @@
+// The document as a file: the questions before new, open and close, the format switch
+// across open, save and save as, the automatic save and the failures.
+#include "main_window_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QToolButton>
+
+namespace vellix::test {
+namespace {
+
+using Kind = ShownPrompt::Kind;
+
+FileDialogResult chosen(const QString& file, int filter)
+{
+    return {true, file, filter};
+}
+
+bool isRtf(const QByteArray& bytes) { return bytes.startsWith("{\\rtf"); }
+
+class DocumentsTest : public MainWindowTest {};
+
+// --- questions -------------------------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    bool modified;
+    bool autoSave;
+    std::optional<bool> answer;  // unset: no question expected
+    bool closes;
+};
+
+TEST_F(DocumentsTest, CloseAsksOnlyForAModifiedTextAndSavesAutomaticallyFirst)
+{
+    const CloseCase cases[] = {
+        {"unmodified, no automatic save", false, false, {}, true},
+        {"unmodified, automatic save", false, true, {}, true},
+        {"modified, OK", true, false, true, true},
+        {"modified, Cancel", true, false, false, false},
+        {"modified, automatic save, Cancel", true, true, false, false},
+        {"modified, automatic save, OK", true, true, true, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeWindow();
+        prompts.shown.clear();
+        const QString lastTxt = path(QStringLiteral("LastTXT.rtf"));
+        QFile::remove(lastTxt);
+        settingsRecord.autoSave = c.autoSave;
+        text().setText(QStringLiteral("Gescannter Text"));
+        text().setModified(c.modified);
+        if (c.answer)
+            prompts.questionAnswers.push_back(*c.answer);
+
+        EXPECT_EQ(window->close(), c.closes);
+        EXPECT_EQ(prompts.count(Kind::Question), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(prompts.lastText(Kind::Question), QStringLiteral("PROGRAMM OHNE SPEICHERN BEENDEN"));
+            EXPECT_EQ(prompts.shown.last().caption, QStringLiteral("Vellix"));
+        }
+        EXPECT_EQ(QFile::exists(lastTxt), c.autoSave);
+        if (c.autoSave) {
+            EXPECT_TRUE(isRtf(readAll(lastTxt)));
+        }
+        // The automatic save does not count as saving the document.
+        EXPECT_EQ(text().isModified(), c.modified);
+    }
+}
+
+TEST_F(DocumentsTest, FailedAutomaticSaveSwitchesItOffSilentlyAndTheQuestionFollows)
+{
+    settingsRecord.autoSave = true;
+    settingsRecord.datenDir = path(QStringLiteral("missing/folder/"));
+    text().setText(QStringLiteral("x"));
+    text().setModified(true);
+    prompts.questionAnswers = {false};
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(autoSaveSwitchedOff, 1);
+    EXPECT_EQ(prompts.count(Kind::Error), 0);
+    EXPECT_EQ(prompts.count(Kind::Question), 1);
+
+    // The table command does the same before it shows the table.
+    int tables = 0;
+    window->showTabelle = [&] { ++tables; };
+    settingsRecord.autoSave = true;
+    window->B_tabelle->click();
+    EXPECT_EQ(autoSaveSwitchedOff, 2);
+    EXPECT_EQ(tables, 1);
+}
+
+TEST_F(DocumentsTest, TableCommandSavesAutomaticallyBeforeTheTableShows)
+{
+    settingsRecord.autoSave = true;
+    text().setText(QStringLiteral("a\tb"));
+    bool savedBefore = false;
+    window->showTabelle = [&] { savedBefore = QFile::exists(path(QStringLiteral("LastTXT.rtf"))); };
+    window->action(QStringLiteral("Tabellenbearbeitung"))->trigger();
+    EXPECT_TRUE(savedBefore);
+}
+
+struct DiscardCase {
+    const char* command;
+    bool modified;
+    std::optional<bool> answer;
+    bool changes;
+};
+
+TEST_F(DocumentsTest, NewAndOpenAskBeforeDiscardingChanges)
+{
+    const QString other = path(QStringLiteral("other.txt"));
+    writeAll(other, "Anderer Text");
+    const DiscardCase cases[] = {
+        {"Neu1", false, {}, true}, {"Neu1", true, false, false}, {"Neu1", true, true, true},
+        {"ffnen1", false, {}, true}, {"ffnen1", true, false, false}, {"ffnen1", true, true, true},
+    };
+    for (const DiscardCase& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.modified ? " modified" : "") +
+                     (c.answer ? (*c.answer ? " OK" : " Cancel") : ""));
+        makeWindow();
+        prompts.shown.clear();
+        text().setText(QStringLiteral("Mein Text"));
+        text().setModified(c.modified);
+        if (c.answer)
+            prompts.questionAnswers.push_back(*c.answer);
+        const bool opening = QLatin1String(c.command) == QLatin1String("ffnen1");
+        if (opening && c.changes)
+            prompts.fileAnswers.push_back(chosen(other, 2));
+
+        window->action(QLatin1String(c.command))->trigger();
+
+        EXPECT_EQ(prompts.count(Kind::Question), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(prompts.lastText(Kind::Question), QStringLiteral("Änderungen (im Textfenster) verwerfen ?"));
+        }
+        EXPECT_EQ(prompts.count(Kind::OpenFile), opening && c.changes ? 1 : 0);
+        if (!c.changes) {
+            EXPECT_EQ(text().text(), QStringLiteral("Mein Text"));
+            EXPECT_TRUE(text().isModified());
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("VELLIX"));
+        } else {
+            EXPECT_EQ(text().text(), opening ? QStringLiteral("Anderer Text") : QString());
+            EXPECT_FALSE(text().isModified());
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - ") + (opening ? other : QString()));
+            EXPECT_EQ(window->dateiname(), opening ? other : QString());
+        }
+    }
+}
+
+// --- files -----------------------------------------------------------------------------
+
+TEST_F(DocumentsTest, TheFormatSwitchAcrossOpenSaveAndSaveAs)
+{
+    // Each case: prepare a file, run commands, check what lands in the file.
+    const QString txt = path(QStringLiteral("notes.txt"));
+
+    {
+        SCOPED_TRACE("a .txt opened through the RTF entry is read as plain text, saved as RTF");
+        makeWindow();
+        writeAll(txt, "Zeile 1\r\nZeile 2");
+        prompts.fileAnswers = {chosen(txt, 1)};
+        window->FileOpen();
+        EXPECT_EQ(text().text(), QStringLiteral("Zeile 1\r\nZeile 2"));
+        EXPECT_FALSE(text().isPlainTextMode());
+        text().setText(QStringLiteral("Zeile 1\r\nZeile 2!"));
+        window->FileSaveItemClick();
+        EXPECT_TRUE(isRtf(readAll(txt)));
+        EXPECT_FALSE(text().isModified());
+    }
+    {
+        SCOPED_TRACE("opened through the text entry, every save writes plain text");
+        makeWindow();
+        writeAll(txt, "Zeile 1\r\nZeile 2");
+        prompts.fileAnswers = {chosen(txt, 2)};
+        window->FileOpen();
+        EXPECT_TRUE(text().isPlainTextMode());
+        text().setText(QStringLiteral("Neu\r\nText"));
+        window->FileSaveItemClick();
+        EXPECT_EQ(readAll(txt), QByteArray("Neu\r\nText"));
+        window->FileSaveItemClick();
+        EXPECT_EQ(readAll(txt), QByteArray("Neu\r\nText"));
+    }
+    {
+        SCOPED_TRACE("save as .txt writes plain text; the next save writes RTF to the same file");
+        makeWindow();
+        const QString target = path(QStringLiteral("out.txt"));
+        text().setText(QStringLiteral("Hallo"));
+        prompts.fileAnswers = {chosen(target, 1)};
+        window->Speichernunter1Click();
+        EXPECT_EQ(readAll(target), QByteArray("Hallo"));
+        EXPECT_FALSE(text().isPlainTextMode());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - ") + target);
+        window->FileSaveItemClick();
+        EXPECT_TRUE(isRtf(readAll(target)));
+    }
+    {
+        SCOPED_TRACE("a bare name takes the extension of the chosen type");
+        makeWindow();
+        text().setText(QStringLiteral("Hallo"));
+        prompts.fileAnswers = {chosen(path(QStringLiteral("bare")), 2), chosen(path(QStringLiteral("rich")), 1)};
+        window->Speichernunter1Click();
+        window->Speichernunter1Click();
+        EXPECT_EQ(readAll(path(QStringLiteral("bare.txt"))), QByteArray("Hallo"));
+        EXPECT_TRUE(isRtf(readAll(path(QStringLiteral("rich.rtf")))));
+        EXPECT_EQ(window->dateiname(), path(QStringLiteral("rich.rtf")));
+    }
+}
+
+TEST_F(DocumentsTest, SaveAsOntoAnExistingFileAsksAndCancelLeavesEverything)
+{
+    const QString existing = path(QStringLiteral("old.rtf"));
+    writeAll(existing, "{\\rtf1 alt}");
+    text().setText(QStringLiteral("neu"));
+    text().setModified(true);
+
+    prompts.fileAnswers = {chosen(existing, 1)};
+    prompts.questionAnswers = {false};
+    EXPECT_FALSE(window->FileSaveAs());
+    EXPECT_EQ(prompts.lastText(Kind::Question), QStringLiteral("Datei überschreiben"));
+    EXPECT_EQ(readAll(existing), QByteArray("{\\rtf1 alt}"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VELLIX"));
+    EXPECT_TRUE(window->dateiname().isEmpty());
+    EXPECT_TRUE(text().isModified());
+
+    prompts.fileAnswers = {chosen(existing, 1)};
+    prompts.questionAnswers = {true};
+    EXPECT_TRUE(window->FileSaveAs());
+    EXPECT_TRUE(readAll(existing).contains("neu"));
+    EXPECT_FALSE(text().isModified());
+}
+
+TEST_F(DocumentsTest, SaveThatWritesNothingKeepsTheModifiedFlag)
+{
+    text().setText(QStringLiteral("ungesichert"));
+    text().setModified(true);
+    {
+        SCOPED_TRACE("save dialog cancelled");
+        prompts.fileAnswers = {FileDialogResult{}};
+        window->action(QStringLiteral("Speichern1"))->trigger();
+        EXPECT_TRUE(text().isModified());
+    }
+    {
+        SCOPED_TRACE("overwrite refused");
+        const QString existing = path(QStringLiteral("da.rtf"));
+        writeAll(existing, "x");
+        prompts.fileAnswers = {chosen(existing, 1)};
+        prompts.questionAnswers = {false};
+        window->action(QStringLiteral("Speichern1"))->trigger();
+        EXPECT_TRUE(text().isModified());
+    }
+    {
+        SCOPED_TRACE("the write fails: the error shows and the flag stays");
+        prompts.fileAnswers = {chosen(path(QStringLiteral("no/such/folder/x.rtf")), 1)};
+        window->action(QStringLiteral("Speichern1"))->trigger();
+        EXPECT_EQ(prompts.count(Kind::Error), 1);
+        EXPECT_TRUE(text().isModified());
+        EXPECT_FALSE(text().isPlainTextMode());
+        // Closing still asks, so the text cannot be lost unawares.
+        prompts.questionAnswers = {false};
+        EXPECT_FALSE(window->close());
+    }
+}
+
+TEST_F(DocumentsTest, FailedOpenKeepsNameCaptionAndText)
+{
+    const QString mine = path(QStringLiteral("mine.rtf"));
+    text().setText(QStringLiteral("Mein Text"));
+    prompts.fileAnswers = {chosen(mine, 1)};
+    ASSERT_TRUE(window->FileSaveAs());
+
+    prompts.fileAnswers = {chosen(path(QStringLiteral("gone.txt")), 2)};
+    window->action(QStringLiteral("ffnen1"))->trigger();
+    EXPECT_EQ(prompts.count(Kind::Error), 1);
+    EXPECT_EQ(window->dateiname(), mine);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - ") + mine);
+    EXPECT_EQ(text().text(), QStringLiteral("Mein Text"));
+    EXPECT_FALSE(text().isPlainTextMode());
+}
+
+TEST_F(DocumentsTest, AutomaticSaveIsWrittenBesideANamedDocumentAndNeverNamed)
+{
+    const QString named = path(QStringLiteral("brief.rtf"));
+    text().setText(QStringLiteral("Brief"));
+    prompts.fileAnswers = {chosen(named, 1)};
+    ASSERT_TRUE(window->FileSaveAs());
+    text().setText(QStringLiteral("Brief, weiter"));
+
+    window->automaticSave();
+    EXPECT_TRUE(readAll(path(QStringLiteral("LastTXT.rtf"))).contains("weiter"));
+    EXPECT_FALSE(readAll(named).contains("weiter"));
+    EXPECT_EQ(window->dateiname(), named);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - ") + named);
+    EXPECT_TRUE(text().isModified());
+
+    // In plain text mode the automatic save writes plain text, whatever its name says.
+    text().setPlainTextMode(true);
+    window->automaticSave();
+    EXPECT_EQ(readAll(path(QStringLiteral("LastTXT.rtf"))), QByteArray("Brief, weiter"));
+}
+
+TEST_F(DocumentsTest, DialogsStartInTheDataFolderAndRememberTheirChoice)
+{
+    window->setDocumentFolder(path(QStringLiteral("daten")));
+    prompts.fileAnswers = {FileDialogResult{}};
+    window->FileOpen();
+    ASSERT_EQ(prompts.fileRequests.size(), 1);
+    const FileDialogRequest& open = prompts.fileRequests.first();
+    EXPECT_EQ(open.directory, path(QStringLiteral("daten")));
+    EXPECT_EQ(open.title, QStringLiteral("Öffnen"));
+    EXPECT_EQ(open.filters.size(), 3);
+
+    const QString file = path(QStringLiteral("a.txt"));
+    writeAll(file, "a");
+    prompts.fileAnswers = {chosen(file, 2), FileDialogResult{}};
+    window->FileOpen();
+    window->FileOpen();
+    EXPECT_EQ(prompts.fileRequests.last().fileName, file);
+    EXPECT_EQ(prompts.fileRequests.last().filterIndex, 2);
+}
+
+} // namespace
+} // namespace vellix::test
