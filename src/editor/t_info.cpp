@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,6 +49,18 @@ QLabel* label(QWidget* parent, const char* name, const QString& text,
     l->setObjectName(QLatin1String(name));
     l->setAlignment(alignment);
     return l;
+}
+
+// A read-only column of the credits, one entry a line.
+QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines)
+{
+    auto* m = new QPlainTextEdit(lines.join(QLatin1Char('\n')), parent);
+    m->setObjectName(QLatin1String(name));
+    m->setReadOnly(true);
+    m->setFrameShape(QFrame::NoFrame);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->viewport()->setAutoFillBackground(false);
+    return m;
 }
 
 // The program's icon: the application's own where it has one, else a drawn pen badge.
@@ -98,10 +111,18 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     QFont bold = L_mitwirkende->font();
     bold.setBold(true);
     L_mitwirkende->setFont(bold);
-    L_rollen = label(Panel1, "L_rollen", QStringLiteral("Programm:\nHilfe und Übersetzungen:"),
-                     Qt::AlignLeft | Qt::AlignTop);
-    L_namen = label(Panel1, "L_namen", QStringLiteral("Vellix-Entwicklerteam\nVellix-Dokumentationsteam"),
-                    Qt::AlignLeft | Qt::AlignTop);
+    Memo1 = memo(Panel1, "Memo1", {
+        QStringLiteral("Lesestift und Firmware"), QStringLiteral("PC-Programm"),
+        QStringLiteral("Serielle Anbindung"), QStringLiteral("Rich-Text-Unterstützung"),
+        QStringLiteral("Tabellenbearbeitung"), QStringLiteral("Übersetzungen"),
+        QStringLiteral("Hilfetexte"), QStringLiteral("Test"), QStringLiteral("Bedienoberfläche")});
+    Memo2 = memo(Panel1, "Memo2", {
+        QStringLiteral("VELLIX-Hardwareteam"), QStringLiteral("VELLIX-Entwicklerteam"),
+        QStringLiteral("VELLIX-Entwicklerteam"), QStringLiteral("VELLIX-Entwicklerteam"),
+        QStringLiteral("VELLIX-Entwicklerteam"), QStringLiteral("VELLIX-Übersetzungsteam"),
+        QStringLiteral("VELLIX-Dokumentationsteam"), QStringLiteral("VELLIX-Qualitätssicherung"),
+        QStringLiteral("Qt 6 (The Qt Company, LGPL 3)"),
+        QStringLiteral("Vielen Dank allen Anwendern für ihre Hinweise!")});
     L_mail = label(Panel1, "L_mail", makerAddress());
     QPalette linkPalette = L_mail->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
@@ -124,36 +145,33 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     names->addWidget(ProductName);
     names->addWidget(Version);
     head->addLayout(names, 1);
+    L_mitwirkende->setBuddy(Memo1);
     auto* credits = new QHBoxLayout;
-    credits->addWidget(L_rollen);
-    credits->addWidget(L_namen, 1);
+    credits->addWidget(Memo1, 2);
+    credits->addWidget(Memo2, 3);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addLayout(head);
     panelLayout->addWidget(L_hinweis);
     panelLayout->addSpacing(8);
     panelLayout->addWidget(L_mitwirkende);
-    panelLayout->addLayout(credits);
-    panelLayout->addStretch(1);
+    panelLayout->addLayout(credits, 1);
     panelLayout->addWidget(L_mail);
     panelLayout->addWidget(B_mail);
     panelLayout->addWidget(L_patent);
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    L_zeichen = label(this, "L_zeichen", QStringLiteral("Anzahl Zeichen (inkl.LF) :"), right);
+    Label1 = label(this, "Label1", QStringLiteral("Anzahl Zeichen (inkl.LF) :"), right);
     zeichen = label(this, "zeichen", QStringLiteral("0"), right);
-    L_zeichenGeladen = label(this, "L_zeichenGeladen", QStringLiteral("Zuletzt geladene Zeichen (inkl.LF) :"), right);
+    Label2 = label(this, "Label2", QStringLiteral("Zuletzt geladene Zeichen (inkl.LF) :"), right);
     zeichenGeladen = label(this, "zeichenGeladen", QStringLiteral("0"), right);
-    L_Zeilen = label(this, "L_Zeilen", QStringLiteral("Anzahl Zeilen :"), right);
+    Label3 = label(this, "Label3", QStringLiteral("Anzahl Zeilen :"), right);
     Zeilen = label(this, "Zeilen", QStringLiteral("0"), right);
-    L_zeichen->setBuddy(zeichen);
-    L_zeichenGeladen->setBuddy(zeichenGeladen);
-    L_Zeilen->setBuddy(Zeilen);
     auto* counts = new QGridLayout;
-    counts->addWidget(L_zeichen, 0, 0);
+    counts->addWidget(Label1, 0, 0);
     counts->addWidget(zeichen, 0, 1);
-    counts->addWidget(L_zeichenGeladen, 1, 0);
+    counts->addWidget(Label2, 1, 0);
     counts->addWidget(zeichenGeladen, 1, 1);
-    counts->addWidget(L_Zeilen, 2, 0);
+    counts->addWidget(Label3, 2, 0);
     counts->addWidget(Zeilen, 2, 1);
     counts->setColumnStretch(0, 1);
     counts->setColumnMinimumWidth(1, 90);

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace vellix {
@@ -31,16 +32,16 @@ public:
     QLabel* Version = nullptr;
     QLabel* L_hinweis = nullptr;
     QLabel* L_mitwirkende = nullptr;
-    QLabel* L_rollen = nullptr;
-    QLabel* L_namen = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;  // credits: roles
+    QPlainTextEdit* Memo2 = nullptr;  // credits: names
     QLabel* L_mail = nullptr;
     QPushButton* B_mail = nullptr;
     QLabel* L_patent = nullptr;
-    QLabel* L_zeichen = nullptr;
+    QLabel* Label1 = nullptr;
     QLabel* zeichen = nullptr;
-    QLabel* L_zeichenGeladen = nullptr;
+    QLabel* Label2 = nullptr;
     QLabel* zeichenGeladen = nullptr;
-    QLabel* L_Zeilen = nullptr;
+    QLabel* Label3 = nullptr;
     QLabel* Zeilen = nullptr;
     QPushButton* Schliessen = nullptr;
 

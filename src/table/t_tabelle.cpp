@@ -88,13 +88,12 @@ void T_tabelle::buildControls()
     tab2Spalte = named(new QCheckBox(QStringLiteral("Spaltentrennung durch Tabulator"), this), "tab2Spalte");
     tab2Spalte->setChecked(true);
     // Line feeds always end a cell; the box only says so.
-    Zeilenvorschub = named(new QCheckBox(this), "Zeilenvorschub");
-    Zeilenvorschub->setChecked(true);
-    Zeilenvorschub->setEnabled(false);
+    CheckBox1 = named(new QCheckBox(this), "CheckBox1");
+    CheckBox1->setChecked(true);
+    CheckBox1->setEnabled(false);
     L_Zeilenvorschub = named(new QLabel(QStringLiteral("Spaltentrennung durch Zeilenvorschub"), this),
                              "L_Zeilenvorschub");
-    L_Zeilenvorschub->setBuddy(Zeilenvorschub);
-    Zeilenvorschub->setAccessibleName(L_Zeilenvorschub->text());
+    L_Zeilenvorschub->setBuddy(CheckBox1);
 
     Spaltenanzahl = named(new QSpinBox(this), "Spaltenanzahl");
     Spaltenanzahl->setRange(1, kMaxTableColumns);
@@ -106,7 +105,7 @@ void T_tabelle::buildControls()
     Spaltenbreite->setRange(kMinColumnWidth, 1000);
     Spaltenbreite->setValue(100);
     auto* lSpaltenbreite = named(new QLabel(QStringLiteral("Spaltenbreite (alle Spalten)"), this),
-                                 "L_Spaltenbreite");
+                                 "L_Spaltenbreiten");
     lSpaltenbreite->setBuddy(Spaltenbreite);
 
     Grid = named(new QTableView(this), "Grid");
@@ -131,6 +130,7 @@ void T_tabelle::buildControls()
     B_OK = named(new QPushButton(QStringLiteral("OK"), this), "B_OK");
     setHintText(B_OK, QStringLiteral("Tabelle in das Textfenster übernehmen"));
     B_ABBRUCH = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_ABBRUCH");
+    setHintText(B_ABBRUCH, QStringLiteral("Tabellenbearbeitung beenden, ohne das Textfenster zu ändern"));
     SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
@@ -140,31 +140,58 @@ void T_tabelle::buildControls()
     tabTxt = named(new RichEdit(this), "tabTxt");
     tabTxt->hide();
 
-    auto* options = new QGridLayout;
-    options->addWidget(tab2Spalte, 0, 0, 1, 2);
-    options->addWidget(Zeilenvorschub, 1, 0);
-    options->addWidget(L_Zeilenvorschub, 1, 1);
-    options->setColumnStretch(1, 1);
-    options->addWidget(lSpaltenanzahl, 0, 2);
-    options->addWidget(Spaltenanzahl, 0, 3);
-    options->addWidget(lSpaltenbreite, 1, 2);
-    options->addWidget(Spaltenbreite, 1, 3);
-    options->setColumnMinimumWidth(3, 160);
+    // Four panels around the grid: the separators, the column count and width, the cell
+    // buttons and the dialog's own buttons.
+    auto* panelOben1 = named(new QWidget(this), "PanelOben1");
+    auto* separators = new QGridLayout(panelOben1);
+    separators->setContentsMargins(0, 0, 0, 0);
+    separators->addWidget(tab2Spalte, 0, 0, 1, 2);
+    separators->addWidget(CheckBox1, 1, 0);
+    separators->addWidget(L_Zeilenvorschub, 1, 1);
+    separators->setColumnStretch(1, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lZelle);
-    buttons->addWidget(B_Einfuegen);
-    buttons->addWidget(B_Loeschen);
-    buttons->addStretch(1);
-    buttons->addWidget(B_copy);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(B_OK);
-    buttons->addWidget(B_ABBRUCH);
+    auto* panelOben2 = named(new QWidget(this), "PanelOben2");
+    auto* columns = new QGridLayout(panelOben2);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(lSpaltenanzahl, 0, 0);
+    columns->addWidget(Spaltenanzahl, 0, 1);
+    columns->addWidget(lSpaltenbreite, 1, 0);
+    columns->addWidget(Spaltenbreite, 1, 1);
+    columns->setColumnMinimumWidth(1, 160);
+
+    auto* panelUnten1 = named(new QWidget(this), "PanelUnten1");
+    auto* cellButtons = new QHBoxLayout(panelUnten1);
+    cellButtons->setContentsMargins(0, 0, 0, 0);
+    cellButtons->addWidget(lZelle);
+    cellButtons->addWidget(B_Einfuegen);
+    cellButtons->addWidget(B_Loeschen);
+
+    auto* panelUnten2 = named(new QWidget(this), "PanelUnten2");
+    auto* dialogButtons = new QHBoxLayout(panelUnten2);
+    dialogButtons->setContentsMargins(0, 0, 0, 0);
+    dialogButtons->addWidget(B_copy);
+    dialogButtons->addWidget(SpeedButton1);
+    dialogButtons->addWidget(B_OK);
+    dialogButtons->addWidget(B_ABBRUCH);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(panelOben1, 1);
+    top->addWidget(panelOben2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(panelUnten1);
+    bottom->addStretch(1);
+    bottom->addWidget(panelUnten2);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(options);
+    layout->addLayout(top);
     layout->addWidget(Grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(bottom);
+
+    // Reading order; the panels would otherwise put the grid first.
+    const QList<QWidget*> order = {tab2Spalte, Spaltenanzahl, Spaltenbreite, Grid, B_Einfuegen,
+                                   B_Loeschen, B_copy, SpeedButton1, B_OK, B_ABBRUCH};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void T_tabelle::showEvent(QShowEvent* event)

@@ -32,7 +32,7 @@ public:
 
     QTableView* Grid = nullptr;
     QCheckBox* tab2Spalte = nullptr;
-    QCheckBox* Zeilenvorschub = nullptr;
+    QCheckBox* CheckBox1 = nullptr;       // always ticked: line feeds always end a cell
     QLabel* L_Zeilenvorschub = nullptr;
     QSpinBox* Spaltenanzahl = nullptr;
     QSlider* Spaltenbreite = nullptr;
