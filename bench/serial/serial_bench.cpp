@@ -152,8 +152,9 @@ void BM_ArrivalDelay(benchmark::State& state)
         const std::uint8_t byte = 0x84;
         const auto start = Clock::now();
         writeAll(line.pty.masterFd(), &byte, 1);
-        while (line.port.bytesWaiting() == 0) {
-        }
+        // The link processes window messages between two looks; a yield stands in for that.
+        while (line.port.bytesWaiting() == 0)
+            std::this_thread::yield();
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         state.SetIterationTime(us / 1e6);
         samples.push_back(us);
@@ -162,6 +163,7 @@ void BM_ArrivalDelay(benchmark::State& state)
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) {
         state.counters["p50_us"] = samples[samples.size() / 2];
+        state.counters["p90_us"] = samples[samples.size() * 9 / 10];
         state.counters["p99_us"] = samples[samples.size() * 99 / 100];
         state.counters["max_us"] = samples.back();
         state.counters["max_vs_1ms"] = samples.back() / 1000.0;
@@ -197,9 +199,31 @@ void BM_IdleCpu(benchmark::State& state)
     state.counters["peak_rss_kb"] = peakRssKb();
 }
 
+// Open and close, as the link does every search attempt; the close includes stopping both
+// threads, with the 0x01 the link sends before it.
+void BM_OpenClose(benchmark::State& state)
+{
+    PtyPair pty;
+    pty.holdSlave();
+    TApdComPort port(ComPortSettings::penLink());
+    port.setDeviceResolver([&](int) { return pty.slavePath(); });
+    port.setComNumber(1);
+    double worstCloseMs = 0;
+    for (auto _ : state) {
+        port.open();
+        port.sendByte(0x01);
+        const auto start = Clock::now();
+        port.close();
+        worstCloseMs = std::max(worstCloseMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    state.counters["worst_close_ms"] = worstCloseMs;
+    state.counters["peak_rss_kb"] = peakRssKb();
+}
+
 BENCHMARK(BM_Receive)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Send)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ArrivalDelay)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(5000);
+BENCHMARK(BM_OpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -244,6 +244,14 @@ TEST(DeviceResolver, ComNumbersNameDevicesThroughTheResolverInForce)
     TApdComPort other;
     other.setComNumber(3);
     EXPECT_EQ(other.devicePath(), "/dev/ttyS2");
+
+    // The settings file names a device for some numbers only.
+    const TApdComPort::DeviceResolver keyed = TApdComPort::keyedResolver([](const QString& key) {
+        return key == "ComDevice2" ? QStringLiteral(" /dev/ttyUSB0 ") : QString();
+    });
+    EXPECT_EQ(keyed(2), "/dev/ttyUSB0");
+    EXPECT_EQ(keyed(1), "/dev/ttyS0");
+    EXPECT_EQ(keyed(12), "/dev/ttyS11");
 }
 
 } // namespace

@@ -50,6 +50,14 @@ void TApdComPort::setDefaultDeviceResolver(DeviceResolver resolver)
     defaultResolver() = std::move(resolver);
 }
 
+TApdComPort::DeviceResolver TApdComPort::keyedResolver(std::function<QString(const QString& key)> readKey)
+{
+    return [readKey = std::move(readKey)](int comNumber) {
+        const QString configured = readKey(QStringLiteral("ComDevice%1").arg(comNumber)).trimmed();
+        return configured.isEmpty() ? defaultDevicePath(comNumber) : configured;
+    };
+}
+
 TApdComPort::TApdComPort() = default;
 
 TApdComPort::TApdComPort(const ComPortSettings& settings)

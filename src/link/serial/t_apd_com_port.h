@@ -38,6 +38,9 @@ public:
     // The resolver of every port that has none of its own (the program sets the one that
     // reads its settings file); an empty function restores defaultDevicePath.
     static void setDefaultDeviceResolver(DeviceResolver resolver);
+    // A resolver that looks COM n up under the key "ComDevice<n>" (readKey gives the value,
+    // empty when the key is not set) and falls back to defaultDevicePath.
+    static DeviceResolver keyedResolver(std::function<QString(const QString& key)> readKey);
 
     TApdComPort();
     explicit TApdComPort(const ComPortSettings& settings);
