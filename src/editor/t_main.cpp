@@ -378,11 +378,11 @@ void T_Main::setTextWindowCollapsed(bool collapsed)
 
 QString T_Main::mainWord(const QString& key)
 {
-    if (wordById)
-        return wordById(key);
-    if (key == QLatin1String("@delTavik"))
+    // The table answers an unknown key with the key itself; the design text stands in.
+    const QString word = wordById ? wordById(key) : key;
+    if (word == key && key == QLatin1String("@delTavik"))
         return QStringLiteral("Lesestift-Speicher löschen (EEPROM)");
-    return key;
+    return word;
 }
 
 } // namespace vellix
