@@ -7,3 +7,4 @@ list(APPEND VELLIX_EDITOR_SOURCES
 set(VELLIX_HOMEPAGE "https://www.vellix.de" CACHE STRING "The maker's web address shown in the information box")
 set_source_files_properties(t_info.cpp PROPERTIES COMPILE_DEFINITIONS
   "VELLIX_VERSION=\"${PROJECT_VERSION}\";VELLIX_HOMEPAGE=\"${VELLIX_HOMEPAGE}\"")
+list(APPEND VELLIX_EDITOR_LIBS vellix_language)

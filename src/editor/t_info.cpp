@@ -1,5 +1,6 @@
 #include "t_info.h"
 
+#include "language/component_texts.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
@@ -30,17 +31,6 @@ namespace vellix {
 namespace {
 
 constexpr int kHelpContext = 1;
-
-void setHintText(QWidget* widget, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    const QString tip = bar < 0 ? hint : hint.left(bar);
-    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
-    widget->setProperty("hint", hint);
-    widget->setToolTip(tip);
-    widget->setStatusTip(status);
-    widget->setAccessibleDescription(status);
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -135,7 +125,7 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     L_mail->installEventFilter(this);
     B_mail = new QPushButton(QStringLiteral("E-Mail"), Panel1);
     B_mail->setObjectName(QStringLiteral("B_mail"));
-    setHintText(B_mail, QStringLiteral("E-Mail an"));
+    setHint(B_mail, QStringLiteral("E-Mail an"));
     B_mail->hide();
     L_patent = label(Panel1, "L_patent", QString());
 
@@ -178,7 +168,7 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
 
     Schliessen = new QPushButton(QStringLiteral("Schließen"), this);
     Schliessen->setObjectName(QStringLiteral("Schliessen"));
-    setHintText(Schliessen, QStringLiteral("Fenster schließen"));
+    setHint(Schliessen, QStringLiteral("Fenster schließen"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Schliessen);

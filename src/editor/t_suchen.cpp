@@ -1,5 +1,6 @@
 #include "t_suchen.h"
 
+#include "language/component_texts.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "rich_edit.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int kHelpContext = 1;
 
-void setHintText(QWidget* widget, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    const QString tip = bar < 0 ? hint : hint.left(bar);
-    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
-    widget->setProperty("hint", hint);
-    widget->setToolTip(tip);
-    widget->setStatusTip(status);
-    widget->setAccessibleDescription(status);
-}
-
 } // namespace
 
 T_Suchen::T_Suchen(RichEdit* richEdit1, QWidget* parent)
@@ -40,7 +30,7 @@ T_Suchen::T_Suchen(RichEdit* richEdit1, QWidget* parent)
 
     Suchstring = new QLineEdit(this);
     Suchstring->setObjectName(QStringLiteral("Suchstring"));
-    setHintText(Suchstring, QStringLiteral("Im Textfenster zu suchender Text"));
+    setHint(Suchstring, QStringLiteral("Im Textfenster zu suchender Text"));
     // The field shows no text of its own to be named by.
     Suchstring->setAccessibleName(Suchstring->toolTip());
     Suchstring->installEventFilter(this);
@@ -51,7 +41,7 @@ T_Suchen::T_Suchen(RichEdit* richEdit1, QWidget* parent)
     B_suchen->setAutoDefault(false);
     B_Close = new QPushButton(QStringLiteral("Schließen"), this);
     B_Close->setObjectName(QStringLiteral("B_Close"));
-    setHintText(B_Close, QStringLiteral("Fenster schließen."));
+    setHint(B_Close, QStringLiteral("Fenster schließen."));
     B_Close->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "editor/editing_clipboard.h"
 #include "editor/rich_edit.h"
+#include "language/component_texts.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "table_grid_model.h"
@@ -29,19 +30,6 @@ namespace {
 
 constexpr int kHelpContext = 9;
 constexpr int kMinColumnWidth = 3;
-
-// "short|long": the short part is the tool tip, the long part the status tip and what screen
-// readers read out.
-void setHintText(QWidget* widget, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    const QString tip = bar < 0 ? hint : hint.left(bar);
-    const QString status = bar < 0 ? hint : hint.mid(bar + 1);
-    widget->setProperty("hint", hint);
-    widget->setToolTip(tip);
-    widget->setStatusTip(status);
-    widget->setAccessibleDescription(status);
-}
 
 template <typename W>
 W* named(W* widget, const char* name)
@@ -122,19 +110,19 @@ void T_tabelle::buildControls()
 
     auto* lZelle = named(new QLabel(QStringLiteral("Zelle"), this), "L_Zelle");
     B_Einfuegen = named(new QPushButton(QStringLiteral("Einfügen"), this), "B_Einfuegen");
-    setHintText(B_Einfuegen, QStringLiteral("Leere Tabellenzelle einfügen. Rest der Tabelle weiterschieben."));
+    setHint(B_Einfuegen, QStringLiteral("Leere Tabellenzelle einfügen. Rest der Tabelle weiterschieben."));
     B_Loeschen = named(new QPushButton(QStringLiteral("Löschen"), this), "B_Loeschen");
-    setHintText(B_Loeschen, QStringLiteral("Aktuelle Tabellenzelle löschen. Rest der Tabelle nachziehen."));
+    setHint(B_Loeschen, QStringLiteral("Aktuelle Tabellenzelle löschen. Rest der Tabelle nachziehen."));
     B_copy = named(new QPushButton(QStringLiteral("Zwischenablage"), this), "B_copy");
-    setHintText(B_copy, QStringLiteral("Tabelle in die Zwischenablage kopieren"));
+    setHint(B_copy, QStringLiteral("Tabelle in die Zwischenablage kopieren"));
     B_OK = named(new QPushButton(QStringLiteral("OK"), this), "B_OK");
-    setHintText(B_OK, QStringLiteral("Tabelle in das Textfenster übernehmen"));
+    setHint(B_OK, QStringLiteral("Tabelle in das Textfenster übernehmen"));
     B_ABBRUCH = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_ABBRUCH");
-    setHintText(B_ABBRUCH, QStringLiteral("Tabellenbearbeitung beenden, ohne das Textfenster zu ändern"));
+    setHint(B_ABBRUCH, QStringLiteral("Tabellenbearbeitung beenden, ohne das Textfenster zu ändern"));
     SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
     SpeedButton1->setText(QStringLiteral("?"));
     SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
-    setHintText(SpeedButton1, QStringLiteral("Hilfe"));
+    setHint(SpeedButton1, QStringLiteral("Hilfe"));
 
     // Only hands the table to the clipboard.
     tabTxt = named(new RichEdit(this), "tabTxt");
