@@ -1,5 +1,6 @@
 #include "t_konfig.h"
 
+#include "com_port_interface.h"
 #include "pair_rule.h"
 #include "platform/help.h"
 
@@ -19,6 +20,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellix {
 
@@ -264,6 +267,51 @@ std::array<std::uint8_t, 5> T_Konfig::configurationRecord() const
             static_cast<std::uint8_t>(SpracheMenue->currentIndex() & 0xFF),
             static_cast<std::uint8_t>(SpracheQuelle->currentIndex() & 0xFF),
             static_cast<std::uint8_t>(SpracheZiel->currentIndex() & 0xFF)};
+}
+
+void T_Konfig::readStatusRecord(ComPortInterface& port, std::uint8_t& replyByte)
+{
+    // Each field takes its byte only when it is waiting: a reply cut short leaves the
+    // remaining fields as they were.
+    checkModeButton(RB_uebersetzen);
+    if (port.byteReady())
+        replyByte = port.readByte();
+    if (port.byteReady())
+        selectEntry(SpracheMenue, port.readByte());
+    if (port.byteReady())
+        selectEntry(SpracheQuelle, port.readByte());
+    if (port.byteReady())
+        selectEntry(SpracheZiel, port.readByte());
+    if (port.byteReady())
+        GaugeSpeicher->setValue(std::clamp(100 - int(port.readByte()), 0, 100));
+    if (port.byteReady())
+        GaugeSpannung->setValue(std::clamp(int(port.readByte()) * 34, 0, 100));
+    Version->setText(QStringLiteral("QUORB"));
+    if (port.byteReady()) {
+        // Only the major number's arrival is tested; a reply cut between the two version
+        // bytes fails on the minor number with the port's own error.
+        const int major = port.readByte();
+        const int minor = port.readByte();
+        Version->setText(QStringLiteral("    %1.%2").arg(major).arg(minor));
+    }
+    checkModeButton(replyByte == 0 ? RB_texterfassung : RB_uebersetzen);
+}
+
+std::array<std::uint8_t, 4> T_Konfig::configurationBytes()
+{
+    const auto record = configurationRecord();
+    return {record[1], record[2], record[3], record[4]};
+}
+
+void T_Konfig::showPanel()
+{
+    Panel1->show();
+}
+
+void T_Konfig::closeDialog()
+{
+    if (isVisible())
+        reject();
 }
 
 void T_Konfig::B_OKClick()

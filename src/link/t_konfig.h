@@ -4,6 +4,8 @@
 // click on "Bediensprache") the mode and the translation target. Opening it starts the
 // link's read exchange; OK starts the write. The dialog keeps its contents between uses.
 
+#include "pen_config_exchange.h"
+
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -21,7 +23,7 @@ class QToolButton;
 
 namespace vellix {
 
-class T_Konfig : public QDialog {
+class T_Konfig : public QDialog, public PenConfigExchange {
     Q_OBJECT
 public:
     explicit T_Konfig(QWidget* parent = nullptr);
@@ -61,6 +63,12 @@ public:
     // The five bytes of the configuration record: 0x03, mode, menu, source, target
     // (a list without selection is sent as 0xFF).
     std::array<std::uint8_t, 5> configurationRecord() const;
+
+    // The link's side of the exchange.
+    void readStatusRecord(ComPortInterface& port, std::uint8_t& replyByte) override;
+    std::array<std::uint8_t, 4> configurationBytes() override;
+    void showPanel() override;
+    void closeDialog() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
