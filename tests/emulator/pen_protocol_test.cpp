@@ -159,6 +159,17 @@ TEST(PenSpeed, AnotherCommandStopsTheTransferAndDropsWhatIsNotYetSent)
     EXPECT_TRUE(valuesOf(pen.send({0x05}, 1100ms)).isEmpty()); // no transfer runs any more
 }
 
+TEST(PenSpeed, ARepeatAskedBeforeTheFirstBlockLeftBringsItOnce)
+{
+    Pen pen(QStringLiteral("timing first-block=250\nscan | Hi\n"));
+    pen.protocol.receive(bytes({0x04, 0x04, 0x00}), 0ms);
+    pen.protocol.receive(bytes({0x06}), 100ms);
+    const auto wire = pen.protocol.takeDue(kForever);
+    EXPECT_EQ(valuesOf(wire), bytes({0x84, 0x02, 0x48, 0xC1, 0x69, 0xC1, 0x21}));
+    ASSERT_FALSE(wire.empty());
+    EXPECT_EQ(wire[0].at, Time(100ms));
+}
+
 TEST(PenCommands, ParameterBytesThatStopComingAreDropped)
 {
     Pen pen(QStringLiteral("timing param-timeout=1000\n"));

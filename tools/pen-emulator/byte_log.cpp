@@ -26,6 +26,8 @@ void ByteLog::openFile(const QString& path)
 
 void ByteLog::bytes(Time t, bool fromPen, QByteArrayView data)
 {
+    if (!enabled())
+        return;
     // Long runs (a whole block sent at once) are wrapped, each piece with the same stamp.
     constexpr qsizetype kPerLine = 32;
     for (qsizetype start = 0; start < data.size(); start += kPerLine) {
@@ -42,6 +44,8 @@ void ByteLog::bytes(Time t, bool fromPen, QByteArrayView data)
 
 void ByteLog::note(Time t, const QString& text)
 {
+    if (!enabled())
+        return;
     write(t, QStringLiteral("** "), text);
 }
 
@@ -59,6 +63,12 @@ void ByteLog::write(Time t, const QString& tag, const QString& text)
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     if (keep_)
         lines_.append(line);
+}
+
+bool ByteLog::enabled() const
+{
+    std::lock_guard lock(mutex_);
+    return file_ || toStderr_ || keep_;
 }
 
 QStringList ByteLog::lines() const

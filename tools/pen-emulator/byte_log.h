@@ -30,6 +30,7 @@ public:
     void note(Time t, const QString& text);
 
     QStringList lines() const;
+    bool enabled() const;
 
 private:
     void write(Time t, const QString& tag, const QString& text);

@@ -188,9 +188,7 @@ void PenEmulator::run()
             }
             break;
         }
-        if (fds[1].revents & POLLIN) {
-            readInput(now());
-        } else if (fds[1].revents & (POLLHUP | POLLERR)) {
+        if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) && !readInput(now())) {
             // Nobody holds the slave open (our own hold failed): the master reports a
             // hang-up until someone opens it. Look again later instead of spinning.
             masterQuietUntil = now() + std::chrono::milliseconds(50);
@@ -200,12 +198,12 @@ void PenEmulator::run()
     }
 }
 
-void PenEmulator::readInput(Time t)
+bool PenEmulator::readInput(Time t)
 {
     char buf[4096];
     const ssize_t n = ::read(pty_->masterFd(), buf, sizeof buf);
     if (n <= 0)
-        return;
+        return n < 0 && (errno == EAGAIN || errno == EINTR);
     log_.bytes(t, false, QByteArrayView(buf, n));
     std::lock_guard lock(mutex_);
     if (!lineMatches(protocol_->baud(), t) && options_.strictLine) {
@@ -215,6 +213,7 @@ void PenEmulator::readInput(Time t)
     }
     if (protocol_->revision() != savedRevision_)
         saveMemory();
+    return true;
 }
 
 void PenEmulator::writeDue(Time t)

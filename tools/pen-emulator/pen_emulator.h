@@ -58,7 +58,7 @@ public:
 
 private:
     Time now() const;
-    void readInput(Time now);
+    bool readInput(Time now);   // false when the master reports the slave gone
     void writeDue(Time now);
     void flushPending();
     void hangUp(Time now);

@@ -88,6 +88,9 @@ void PenProtocol::handleByte(std::uint8_t b, Time now)
             }
             if (!answers(b))
                 return;
+            // A request overtakes whatever has not gone out yet, so a repeat asked for
+            // before the first block left does not bring that block twice.
+            dropUnsent(now);
             if (b == 0x05)
                 ++index_;
             sendCurrent(now + ms(timing_.latencyMs));
@@ -256,12 +259,17 @@ void PenProtocol::sendCurrent(Time at)
     note(QStringLiteral("end of data; back to 300 Bd"));
 }
 
-void PenProtocol::abortTransfer(Time now)
+void PenProtocol::dropUnsent(Time now)
 {
     // Bytes already due are on the line; the rest is never sent.
     while (!queue_.empty() && queue_.back().at > now)
         queue_.pop_back();
     lineFree_ = std::max(now, queue_.empty() ? lastTakenEnd_ : queue_.back().at + (timing_.paced ? byteTime(queue_.back().baud) : Time {}));
+}
+
+void PenProtocol::abortTransfer(Time now)
+{
+    dropUnsent(now);
     baud_ = 300;
     mode_ = Mode::Idle;
     note(QStringLiteral("transfer stopped; back to 300 Bd"));

@@ -11,7 +11,8 @@
 //   0x03 m a b c takes the configuration -> 0x83
 //   0x04 s k    switches to speed index s, then sends its text blocks (k = 0) or its kept-word
 //               records (k = 1) one per 0x05, the last one again on 0x06, and 0x83 at the end,
-//               after which it is back at 300 Bd
+//               after which it is back at 300 Bd; a 0x05 or 0x06 cuts off what has not gone
+//               out yet
 //   0x07        erases text and kept words -> 0x83 when the erase is done; deaf until then
 //   0x08 00 01  -> 0x85, then per 0x09 w0 w1 w2 c: stores the word -> 0x85, or 0x86 when
 //               its check fails; 0x0A ends
@@ -75,6 +76,7 @@ private:
     bool hangsUpOn(std::uint8_t command);
     void startFetch(int speedIndex, bool keptWords, Time now);
     void sendCurrent(Time at);
+    void dropUnsent(Time now);
     void abortTransfer(Time now);
     void erase(Time now);
     void takeConfig();
