@@ -69,19 +69,22 @@ void RichEdit::loadFromFile(const QString& path)
     // memory of a large file.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->clear();
+    // Clearing inside the edit block makes the whole load one change of the whole document,
+    // which the view lays out step by step from the top (as for setPlainText) instead of
+    // laying out every paragraph of a large file before the call returns.
     QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    doc->clear();
     bool done = false;
     if (!plainTextMode_ && RtfReader::isRtf(data)) {
         RtfReader reader;
         done = reader.read(QByteArrayView(data), cursor);
-        if (!done) {
+        if (!done)
             doc->clear(); // what the failed reading inserted is no part of the plain text
-            cursor = QTextCursor(doc);
-        }
     }
     if (!done)
         insertPlainFile(cursor, data);
+    cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 
     cursor.setPosition(0);
