@@ -18,7 +18,7 @@ QString usageText()
         "  --latency MS      wait before every answer\n"
         "  --first-block MS  wait between the fetch command and the first block\n"
         "  --erase-time MS   time an erase takes before its 0x83\n"
-        "  --fault SPEC      add a fault written like a scenario fault line, e.g. \"bad-check block=2\"\n"
+        "  --fault TEXT      add a fault written like a scenario fault line, e.g. \"bad-check block=2\"\n"
         "  --seed N          seed of the random faults\n"
         "  --strict-line     lose bytes while the program's line speed differs from the pen's\n"
         "  --save FILE       keep the pen memory in FILE, rewritten after every change\n"
@@ -67,9 +67,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
         } else if (a == u"--erase-time") {
             line.eraseMs = milliseconds(a, value());
         } else if (a == u"--fault") {
-            const QString spec = value();
-            parseFault(spec); // refuse a bad one now, with its own message
-            line.faults << spec;
+            const QString text = value();
+            parseFault(text); // refuse a bad one now, with its own message
+            line.faults << text;
         } else if (a == u"--seed") {
             const QString v = value();
             bool ok = false;
@@ -103,8 +103,8 @@ Scenario applyCommandLine(Scenario scenario, const CommandLine& line)
         scenario.timing.paced = true;
     if (line.seed)
         scenario.faults.seed = *line.seed;
-    for (const QString& spec : line.faults)
-        scenario.faults.faults.push_back(parseFault(spec));
+    for (const QString& text : line.faults)
+        scenario.faults.faults.push_back(parseFault(text));
     return scenario;
 }
 

@@ -416,9 +416,9 @@ Scenario loadScenario(const QString& path)
     }
 }
 
-Fault parseFault(const QString& spec)
+Fault parseFault(const QString& text)
 {
-    return readFault(LineReader(0), words(spec));
+    return readFault(LineReader(0), words(text));
 }
 
 QString formatScanText(const Scan& scan)

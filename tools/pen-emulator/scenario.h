@@ -51,7 +51,7 @@ Scenario parseScenario(const QString& text);
 Scenario loadScenario(const QString& path);   // raises ScenarioError (line 0 when unreadable)
 
 // One fault written as in a scenario line without the word "fault", e.g. "bad-check block=2".
-Fault parseFault(const QString& spec);
+Fault parseFault(const QString& text);
 
 // The text of a scan line's text part: the pen codes become characters where a character
 // shows as that code, the rest \xHH; line feeds \n; a final blank \x20 so editors keep it.
