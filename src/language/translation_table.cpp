@@ -24,11 +24,6 @@ const QStringList& builtInTableWindows()
 
 namespace {
 
-struct Line {
-    int number;
-    QString text;
-};
-
 // "name = value" with the value rules of the file format; false when there is no "=".
 bool splitAssignment(const QString& line, QString& name, QString& value)
 {
