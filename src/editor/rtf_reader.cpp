@@ -40,7 +40,7 @@ std::unordered_map<std::string_view, RtfReader::Word> RtfReader::makeWords()
         {"u", {A::Unicode}}, {"uc", {A::UnicodeSkip}},
         {"plain", {A::Plain}}, {"pard", {A::Pard}},
         {"f", {A::Font}}, {"fs", {A::FontSize}}, {"cf", {A::Color}},
-        {"b", {A::Bold}}, {"i", {A::Italic}}, {"strike", {A::Strike}}, {"striked", {A::Strike}},
+        {"b", {A::Bold}}, {"i", {A::Italic}}, {"v", {A::Hidden}}, {"strike", {A::Strike}}, {"striked", {A::Strike}},
         {"ul", {A::Underline}}, {"uld", {A::Underline}}, {"uldash", {A::Underline}},
         {"uldashd", {A::Underline}}, {"uldashdd", {A::Underline}}, {"uldb", {A::Underline}},
         {"ulhwave", {A::Underline}}, {"ulldash", {A::Underline}}, {"ulth", {A::Underline}},
@@ -293,6 +293,7 @@ void RtfReader::controlWord(const RtfToken& token)
     case Action::Underline: g.chars.underline = on; break;
     case Action::UnderlineOff: g.chars.underline = false; break;
     case Action::Strike: g.chars.strike = on; break;
+    case Action::Hidden: g.chars.hidden = on; break;
     case Action::DefaultFont:
         defaultFont_ = value;
         break;
@@ -454,6 +455,10 @@ int RtfReader::currentCodePage() const
 
 void RtfReader::appendBytes(QByteArrayView bytes)
 {
+    if (state().chars.hidden) {
+        flushBytes();
+        return;
+    }
     const int codePage = currentCodePage();
     if (codePage == 1252 && pendingBytes_.isEmpty()) {
         // The common case, decoded straight into the run without a detour.
@@ -513,7 +518,7 @@ void RtfReader::appendText(QStringView text)
 
 void RtfReader::appendChar(char32_t ch)
 {
-    if (ch < 0x20 && ch != U'\t')
+    if ((ch < 0x20 && ch != U'\t') || state().chars.hidden)
         return;
     QString& run = beginText();
     if (QChar::requiresSurrogates(ch)) {

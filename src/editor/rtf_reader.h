@@ -62,7 +62,7 @@ private:
 
     enum class Action {
         Ignore, Rtf, Par, Line, Tab, Cell, Row, Character, Unicode, UnicodeSkip,
-        Plain, Pard, Font, FontSize, Color, Bold, Italic, Underline, UnderlineOff, Strike,
+        Plain, Pard, Font, FontSize, Color, Bold, Italic, Underline, UnderlineOff, Strike, Hidden,
         DefaultFont, DocumentCodePage, DocumentCharset, FontCharset, FontCodePage,
         Red, Green, Blue, TabStop, TabKind, Align, FontTable, ColorTable, SkipDestination,
     };
@@ -79,11 +79,12 @@ private:
         bool italic = false;
         bool underline = false;
         bool strike = false;
+        bool hidden = false; // \v: text a word processor does not show
         friend bool operator==(const CharState&, const CharState&) = default;
         friend size_t qHash(const CharState& s, size_t seed = 0)
         {
             return qHashMulti(seed, s.font, s.halfPoints, s.color, s.bold, s.italic,
-                              s.underline, s.strike);
+                              s.underline, s.strike, s.hidden);
         }
     };
     struct ParaState {

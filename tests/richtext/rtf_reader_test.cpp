@@ -166,6 +166,8 @@ TEST(RtfReader, SkipsDestinationsItCannotShow)
         {"a{\\object{\\*\\objdata 01}{\\result x}}c", "ac"},
         // A field shows its result, not its instruction.
         {"{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}", "link"},
+        // Hidden text stays hidden.
+        {"a{\\v hid\\'e4\\u228?\\tab}b\\v c\\v0 d", "abd"},
         // An unknown word is ignored, an unknown destination without \\* is read as text.
         {"a\\foo b\\bar12 c", "abc"},
         {"a{\\mystery b}c", "abc"},
