@@ -4,3 +4,9 @@ list(APPEND VELLIX_LINK_SOURCES
   text_block.h text_block.cpp
   kept_words.h kept_words.cpp
 )
+list(APPEND VELLIX_LINK_SOURCES
+  link_clock.h link_clock.cpp
+  pen_config_exchange.h
+  pen_text_writer.h pen_text_writer.cpp
+  t_rs232.h t_rs232.cpp t_rs232_states.cpp
+)

@@ -66,6 +66,8 @@ void FakePort::close()
 
 std::uint16_t FakePort::bytesWaiting() const
 {
+    if (open_ && deviceGone)
+        throw portError(ComErrorKind::DeviceGone);
     return open_ ? static_cast<std::uint16_t>(input.size()) : 0;
 }
 
@@ -75,6 +77,11 @@ void FakePort::requireOpen() const
         throw portError(ComErrorKind::BadHandle);
     if (deviceGone)
         throw portError(ComErrorKind::DeviceGone);
+}
+
+bool FakePort::byteReady() const
+{
+    return bytesWaiting() > 0;
 }
 
 std::uint8_t FakePort::peekByte(std::uint16_t n) const

@@ -31,7 +31,7 @@ public:
     void close() override;
     bool isOpen() const override { return open_; }
     std::uint16_t bytesWaiting() const override;
-    bool byteReady() const override { return open_ && !input.empty(); }
+    bool byteReady() const override;
     std::uint8_t peekByte(std::uint16_t n) const override;
     std::uint8_t readByte() override;
     void sendByte(std::uint8_t byte) override;
@@ -51,7 +51,7 @@ public:
     std::function<void(std::uint8_t)> onSend; // the far end hears a byte
     std::optional<ComErrorKind> failOpen;  // the next opens fail with this kind
     std::optional<ComErrorKind> failSend;  // sends fail with this kind
-    bool deviceGone = false;            // every byte operation fails as after a hang-up
+    bool deviceGone = false;            // every operation on the open port fails as after a hang-up
     int opens = 0;
     int closes = 0;
     int inputFlushes = 0;

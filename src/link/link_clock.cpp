@@ -1,0 +1,52 @@
+#include "link_clock.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <thread>
+
+namespace vellix {
+
+namespace {
+
+std::int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A wait of 10000 checks should outlast a pen that answers a little late, whatever the
+// speed of the machine, without keeping a core busy: each check sleeps this long.
+constexpr std::chrono::microseconds kWaitStep{20};
+
+} // namespace
+
+SystemLinkClock::SystemLinkClock()
+    : startNs_(steadyNs())
+{
+}
+
+std::int64_t SystemLinkClock::nowMs()
+{
+    return (steadyNs() - startNs_) / 1000000;
+}
+
+void SystemLinkClock::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void SystemLinkClock::waitStep()
+{
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(kWaitStep);
+}
+
+LinkClock& systemLinkClock()
+{
+    static SystemLinkClock clock;
+    return clock;
+}
+
+} // namespace vellix

@@ -1,0 +1,98 @@
+#pragma once
+// Puts the fetched scans into the text window.
+//
+// Each character comes with its own colour and size, so it cannot be written as one string.
+// Writing it straight into a visible QTextEdit lays the whole paragraph out again for every
+// insertion, and a fetch with a blank separator is one ever-growing paragraph: the cost per
+// character grows with the text. The writer therefore collects the characters of whole
+// blocks as runs of equal format and writes them in one edit block, at most every
+// `minIntervalMs`, and never more often than leaves the text window `costFactor` times the
+// time its last write took. Everything the link asks (length of the text, removal of the last
+// block) answers for the written and the waiting text alike, so the link never sees the
+// difference; the link writes everything out before it reads or hands over the window.
+//
+// The text goes to the caret where the fetch began and stays together there even when the
+// caret is moved meanwhile; the removal of the last block takes away exactly what that block
+// wrote, line breaks (two positions each in the text window) included.
+
+#include "editor/rich_edit.h"
+#include "settings/pc_settings.h"
+#include "text_block.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <optional>
+#include <vector>
+
+namespace vellix {
+
+class LinkClock;
+
+// Characters with their attributes, as a block put them into the text window.
+struct WrittenText {
+    QString text;
+    std::vector<std::pair<int, CharAttributes>> runs; // start in text, attributes from there on
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
+class PenTextWriter : public TextSink {
+public:
+    PenTextWriter(RichEdit* textWindow, LinkClock& clock);
+
+    void setTextWindow(RichEdit* textWindow);
+    RichEdit* textWindow() const { return edit_; }
+    void setCommitPolicy(int minIntervalMs, int costFactor);
+
+    // Starts a fetch at the caret: collapses the selection and sets the insertion font name,
+    // bold and italic, the format every fetched character builds on.
+    void beginFetch(const QString& fontName, bool bold, bool italic);
+    // Marks where the next block starts: removeLastBlock() removes what follows the mark.
+    void markBlockStart();
+    void insert(char16_t ch, const CharAttributes& attributes) override;
+    // Removes what was inserted since the last mark, then marks again; returns it.
+    WrittenText removeLastBlock();
+    // Inserts text taken out by removeLastBlock() again, as it was.
+    void reinsert(const WrittenText& text);
+
+    // The text window's length in its own positions (a line break counts two), waiting text
+    // included.
+    int textLength() const;
+    bool hasPendingText() const { return !pending_.isEmpty(); }
+
+    // Writes the waiting text out when the policy says it is time.
+    void commitIfDue();
+    // Writes the waiting text out now.
+    void commit();
+
+private:
+    struct Run {
+        int start;
+        CharAttributes attributes;
+    };
+    QTextCharFormat formatFor(const CharAttributes& attributes);
+    bool insertionPointValid() const;
+
+    QPointer<RichEdit> edit_;
+    LinkClock& clock_;
+    int minIntervalMs_ = 250;
+    int costFactor_ = 4;
+
+    QTextCharFormat base_;
+    QHash<quint64, QTextCharFormat> formats_;
+    QTextCursor insert_;                    // where the fetched text goes
+    std::optional<QTextCursor> blockStart_; // the mark, once it lies in the written text
+    int blockStartPending_ = 0;             // the mark inside the waiting text
+
+    QString pending_;
+    int pendingBreaks_ = 0;
+    std::vector<Run> runs_;
+    WrittenText block_; // what was inserted since the mark
+    std::int64_t lastCommitMs_ = 0;
+    std::int64_t lastCommitCostMs_ = 0;
+};
+
+} // namespace vellix

@@ -1,0 +1,194 @@
+#pragma once
+// T_RS232: the pen link. A window that is never shown and holds the serial port `com`, the
+// link timer `Timer1` and the kept-words list `transli`. Every exchange with the pen runs as
+// a timer-driven state machine: each tick of Timer1 runs one state, which sends at most a few
+// bytes, looks at what the pen has sent, and chooses the next state (Timer1->Tag) and the
+// delay until the next tick (Timer1->interval()). The window's own Tag holds the pending
+// command: the state to enter once the pen has answered, or kIdle.
+//
+// Everything the link shows goes through LinkHost (the main window), every modal box
+// through prompts(), the settings are read from a live snapshot at the moment they are
+// needed, and time comes from a LinkClock, so tests drive the ticks in simulated time.
+
+#include "kept_words.h"
+#include "link_host.h"
+#include "pen_text_writer.h"
+#include "settings/pc_settings.h"
+#include "text_block.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+
+namespace vellix {
+
+class ComPortInterface;
+class LinkClock;
+class PenConfigExchange;
+
+// The link timer; its Tag holds the link state.
+class LinkTimer : public QTimer {
+    Q_OBJECT
+public:
+    using QTimer::QTimer;
+    int Tag = 0;
+};
+
+// The link's variables: the window's fields and the values kept between ticks.
+struct LinkFields {
+    std::uint8_t lastChar = 10;     // last character taken from a text block, after mapping
+    QString eraseDots;              // dots after "ERASE", at most 60
+    std::uint8_t ackPolls = 0;      // polls left while waiting for the 0x83 acknowledgement
+    std::int32_t keptIndex = 0;     // kept-words line to send next in the write-back
+    std::int32_t baudRate = 38400;  // line speed of the fetch
+    std::uint8_t speedIndex = 6;    // sent to the pen
+    bool keepMode = false;          // this connection fetches the kept words for an erase
+    std::uint16_t waitFactor = 18;  // wait of the transfer states in ms
+    int sizeOfClass[4] = {8, 10, 12, 16};
+    ColorRef colorOfQuality[4] = {255, 32768, 16711680, 0};
+    std::int32_t charsLoaded = 0;   // during a fetch the length before it, then the count added
+
+    std::uint8_t replyByte = 0;     // last reply byte taken from the pen
+    std::int32_t blockLen = 0;      // L of the text block being received
+    std::uint8_t tries = 0;         // try counter of the current block
+    std::uint8_t attrByte = 0;      // attribute byte of the character being rendered
+    // Characters the most recent block put into the text window. Wide enough for a block
+    // of 255 characters and its separator.
+    std::int32_t blockChars = 0;
+};
+
+class T_RS232 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kIdle = 9999;
+
+    // Link states, named after the wire bytes they send or wait for.
+    enum State : int {
+        Offline = 1,
+        ReadStatus = 2,
+        WriteConfiguration = 3,
+        StartFetch = 4,
+        Acknowledge = 5,
+        Repeat = 6,
+        Erase = 7,
+        WriteBackKeptWords = 8,
+        Find = 0,
+        Connect = 128,
+        StatusRecord = 130,
+        WaitForAcknowledgement = 131,
+        BlockHeader = 132,
+        KeptWordsExchange = 133,
+        Start = 1001,
+        SpeedChange = 1002,
+        TextBlock = 1004,
+        EraseRunning = 1007,
+        KeptWordRecord = 1008,
+    };
+
+    // `com` is the port set up for the pen (even parity, not opened yet); `settings` gives
+    // the live settings; `clock` is the system clock unless a test gives its own.
+    T_RS232(std::unique_ptr<ComPortInterface> com, LinkHost& host,
+            std::function<PcSettings()> settings, LinkClock* clock = nullptr,
+            QWidget* parent = nullptr);
+    ~T_RS232() override;
+
+    void setConfigExchange(PenConfigExchange* exchange) { konfig_ = exchange; }
+
+    // Components.
+    std::unique_ptr<ComPortInterface> com;
+    LinkTimer* Timer1;
+    KeptWords transli;
+    QLabel* Tx_leer;
+    QLabel* tx_verbindungsfehler;
+    int Tag = kIdle; // pending command
+
+    // Handlers.
+    void FormCreate();  // speed set-up and the automatic fetch
+    void FormDestroy(); // ends an open connection and closes the port
+    void Timer1Timer(); // one tick
+
+    // Commands.
+    void B_TavikClick();               // fetch the text
+    void TavikLoeschenClick();         // erase the pen, after the question
+    void UebertragungAbbrechenClick(); // cancel
+    void startReadConfiguration();     // the configuration dialog was activated
+    void startWriteConfiguration();    // the configuration dialog's OK
+    void cancelConfiguration();        // the configuration dialog's Cancel
+
+    int charsLoaded() const { return f_.charsLoaded; }
+    const LinkFields& fields() const { return f_; }
+    PenTextWriter& textWriter() { return writer_; }
+    int state() const { return Timer1->Tag; }
+    bool running() const { return Tag != kIdle; }
+
+private:
+    void startConnection(int command);
+    void runState(int state);
+    void failTick(const QString& detail);
+    void focusTextWindow();
+    QWidget* messageParent() const;
+    void setState(int state) { Timer1->Tag = state; }
+    void setState(int state, int intervalMs);
+    void status(const QString& text);
+    bool waitForByte();
+    RichEdit* textWindow() const { return host_.textWindow(); }
+
+    // State bodies (t_rs232_states.cpp).
+    void stateStart();
+    void stateFind();
+    void stateConnect();
+    void stateReadStatus();
+    void stateStatusRecord();
+    void stateWriteConfiguration();
+    void stateWaitForAcknowledgement();
+    void stateStartFetch();
+    void stateSpeedChange();
+    void stateBlockHeader();
+    void endOfText();
+    void stateTextBlock();
+    void stateKeptWordRecord();
+    void stateAcknowledge();
+    void stateRepeat();
+    void stateErase();
+    void stateEraseRunning();
+    void stateWriteBackKeptWords();
+    void stateKeptWordsExchange();
+    void stateOffline();
+    void stateUnknown();
+    void restoreWithdrawnBlock();
+
+    LinkHost& host_;
+    std::function<PcSettings()> settings_;
+    LinkClock& clock_;
+    PenConfigExchange* konfig_ = nullptr;
+    PenTextWriter writer_;
+    LinkFields f_;
+    CharAttributes insertion_; // colour and size in force for the next fetched character
+
+    // A repeat request after an acknowledged block cannot tell whether the pen missed the
+    // acknowledgement (it sends that block again) or the next block was lost on the line (it
+    // sends the next one). The acknowledged block is taken out as the repeat asks, but kept
+    // here, so that it comes back when the pen sends something else or the fetch ends.
+    struct WithdrawnBlock {
+        std::vector<std::uint8_t> body;
+        WrittenText text;
+    };
+    std::optional<WithdrawnBlock> withdrawn_;
+    std::vector<std::uint8_t> lastBody_;   // body of the block rendered last
+    // The same for kept words: the record stored last, and after a repeat request the record
+    // that a resend would repeat.
+    std::optional<std::array<std::uint8_t, 4>> lastRecord_;
+    std::optional<std::array<std::uint8_t, 4>> resentRecord_;
+    int waitBase_ = 6;
+    bool inTick_ = false;
+};
+
+} // namespace vellix

@@ -1,0 +1,435 @@
+// The states of the pen link, one tick each. A state sends at most a few bytes, looks at what
+// the pen has sent, and leaves the next state and the delay until the next tick in Timer1.
+#include "t_rs232.h"
+
+#include "com_port_interface.h"
+#include "editor/rich_edit.h"
+#include "link_clock.h"
+#include "pen_config_exchange.h"
+#include "platform/error.h"
+#include "platform/prompts.h"
+
+#include <QLabel>
+
+#include <vector>
+
+namespace vellix {
+
+namespace {
+
+constexpr std::uint8_t kPenPresent = 0x80;
+constexpr std::uint8_t kStatusRecord = 0x82;
+constexpr std::uint8_t kEndOfData = 0x83; // also: erase finished, configuration taken
+constexpr std::uint8_t kBlockFollows = 0x84;
+constexpr std::uint8_t kReadyForWord = 0x85;
+constexpr std::uint8_t kRepeatWord = 0x86;
+
+constexpr int kMaxEraseDots = 60;
+
+PenConfigExchange& requireExchange(PenConfigExchange* exchange)
+{
+    if (!exchange)
+        throw Error(QStringLiteral("The pen configuration dialog is not available"));
+    return *exchange;
+}
+
+} // namespace
+
+void T_RS232::stateStart()
+{
+    const int port = settings_().comPortNumber();
+    status(QStringLiteral("COM     ") + (port > 0 ? QString::number(port) : QString()));
+    host_.setPenCommandsEnabled(false);
+    host_.setAnimationVisible(LinkAnimation::Search, true);
+    if (port <= 0)
+        throw Error(QStringLiteral("No COM port is chosen in the settings"));
+    com->setComNumber(static_cast<std::uint16_t>(port));
+    com->setBaud(300);
+    setState(Find, 1);
+    com->open();
+    com->flushInput();
+    com->flushOutput();
+}
+
+void T_RS232::stateFind()
+{
+    status(QStringLiteral("FIND"));
+    com->flushInput();
+    com->sendByte(0x00);
+    setState(Connect, 350);
+}
+
+void T_RS232::stateConnect()
+{
+    status(QStringLiteral("CONNECT"));
+    if (com->byteReady()) {
+        f_.replyByte = com->readByte();
+        if (f_.replyByte == kPenPresent) {
+            host_.setAnimationVisible(LinkAnimation::Search, false);
+            setState(Tag, 1);
+            return;
+        }
+    }
+    // No pen yet: look again on a freshly opened port.
+    com->close();
+    setState(Start, 600);
+}
+
+void T_RS232::stateReadStatus()
+{
+    status(QStringLiteral("CONFIGURE >"));
+    com->sendByte(0x02);
+    setState(StatusRecord, 600);
+}
+
+void T_RS232::stateStatusRecord()
+{
+    PenConfigExchange& konfig = requireExchange(konfig_);
+    status(QStringLiteral("CONFIGURE >>"));
+    bool answered = false;
+    if (com->byteReady()) {
+        f_.replyByte = com->readByte();
+        answered = f_.replyByte == kStatusRecord;
+    }
+    if (answered) {
+        konfig.readStatusRecord(*com, f_.replyByte);
+    } else {
+        setApplicationTitle(QStringLiteral("Vellix"));
+        prompts().message(messageParent(), QStringLiteral("RS232 error"), applicationTitle());
+        konfig.closeDialog();
+    }
+    konfig.showPanel();
+    setState(Offline);
+}
+
+void T_RS232::stateWriteConfiguration()
+{
+    PenConfigExchange& konfig = requireExchange(konfig_);
+    status(QStringLiteral("CONFIGURE <"));
+    const std::array<std::uint8_t, 4> record = konfig.configurationBytes();
+    com->sendByte(0x03);
+    for (std::uint8_t byte : record)
+        com->sendByte(byte);
+    f_.ackPolls = 0;
+    setState(WaitForAcknowledgement, 1500);
+}
+
+void T_RS232::stateWaitForAcknowledgement()
+{
+    f_.replyByte = 0xFF;
+    if (com->byteReady())
+        f_.replyByte = com->readByte();
+    if (f_.replyByte == kEndOfData) {
+        // Only the erase of an erase with kept words gives the words back; a configuration
+        // write must not hand the pen the same words a second time.
+        const bool writeBack = Tag == StartFetch && f_.keepMode
+                               && settings_().uebersetzungszeilen != 0;
+        setState(writeBack ? WriteBackKeptWords : Offline, 100);
+    } else if (f_.ackPolls == 0) {
+        status(QStringLiteral("ERROR"));
+        prompts().beep();
+        setState(Offline, 2000);
+    } else {
+        --f_.ackPolls;
+    }
+}
+
+void T_RS232::stateStartFetch()
+{
+    status(QStringLiteral("> PC"));
+    const PcSettings s = settings_();
+    writer_.setTextWindow(textWindow());
+    f_.charsLoaded = writer_.textLength();
+    host_.setAnimationVisible(LinkAnimation::Copy, true);
+    if (!s.showTransmit)
+        host_.setTextWindowCollapsed(true);
+    f_.lastChar = 10;
+    f_.tries = 2;
+    const RenderPalette palette = RenderPalette::fromSettings(s);
+    std::copy(std::begin(palette.sizeOfClass), std::end(palette.sizeOfClass), f_.sizeOfClass);
+    std::copy(std::begin(palette.colorOfQuality), std::end(palette.colorOfQuality),
+              f_.colorOfQuality);
+    f_.blockChars = 0;
+    writer_.beginFetch(s.schriftMonospace, s.showBold, s.showKursiv);
+    withdrawn_.reset();
+    lastRecord_.reset();
+    resentRecord_.reset();
+    insertion_ = CharAttributes{};
+    com->sendByte(0x04);
+    com->sendByte(f_.speedIndex);
+    com->sendByte(f_.keepMode ? 1 : 0);
+    setState(SpeedChange, 200);
+}
+
+void T_RS232::stateSpeedChange()
+{
+    com->setBaud(f_.baudRate);
+    com->flushInput();
+    clock_.processEvents();
+    if (!com->isOpen())
+        com->open();
+    setState(BlockHeader, 2 * f_.waitFactor + 50);
+}
+
+void T_RS232::stateBlockHeader()
+{
+    const QString length = QString::number(writer_.textLength());
+    status(length);
+    setApplicationTitle(length);
+
+    if (f_.tries > 8) {
+        setApplicationTitle(QStringLiteral("Vellix"));
+        prompts().message(messageParent(), tx_verbindungsfehler->text(), applicationTitle());
+        setState(Offline);
+    } else {
+        // What happens when nothing valid arrives.
+        setState(Repeat, f_.tries * 100);
+    }
+
+    // A reply that comes late still counts, even after the give-up above.
+    if (!waitForByte())
+        return;
+    f_.replyByte = com->readByte();
+    if (f_.replyByte == kEndOfData) {
+        if (f_.keepMode) {
+            transli.trim(settings_().uebersetzungszeilen);
+            setState(Erase, 300);
+        } else {
+            endOfText();
+        }
+    } else if (f_.replyByte == kBlockFollows) {
+        if (f_.keepMode) {
+            setState(KeptWordRecord, 1);
+        } else if (waitForByte()) {
+            f_.blockLen = com->readByte();
+            setState(TextBlock, 1);
+        }
+    }
+}
+
+void T_RS232::endOfText()
+{
+    com->sendByte(0x01);
+    setState(Offline);
+    writer_.commit();
+    const int length = writer_.textLength();
+    if (length == f_.charsLoaded) {
+        setApplicationTitle(QStringLiteral("Vellix"));
+        prompts().message(messageParent(), Tx_leer->text(), applicationTitle());
+    }
+    f_.charsLoaded = length - f_.charsLoaded;
+
+    const PcSettings s = settings_();
+    if (s.autoDelete && writer_.textLength() != 0
+        && prompts().question(messageParent(), host_.mainWord(QStringLiteral("@delTavik")),
+                              QStringLiteral("Vellix"))) {
+        // The erase with kept words starts with the next tick.
+        transli.clear();
+        f_.keepMode = true;
+        Timer1->setInterval(1);
+        Timer1->Tag = Start;
+        Tag = StartFetch;
+        Timer1->start();
+    }
+    if (s.autoSave) {
+        // A failed automatic save must not look like a port failure, nor stop the link
+        // before it has gone off-line: it is reported and the connection ends as usual.
+        try {
+            host_.automaticSave();
+        } catch (const std::exception& e) {
+            const auto* error = dynamic_cast<const Error*>(&e);
+            prompts().error(messageParent(),
+                            error ? error->message() : QString::fromLocal8Bit(e.what()));
+        }
+    }
+    Timer1->setInterval(1);
+}
+
+void T_RS232::stateTextBlock()
+{
+    f_.blockChars = 0;
+    writer_.markBlockStart();
+    Timer1->setInterval(f_.waitFactor * f_.tries);
+    if (com->bytesWaiting() <= 2 * f_.blockLen)
+        return; // the block is not complete yet: look again after the interval
+
+    insertion_.color = 0; // black, whatever the check finds
+    if (!textBlockCheck(*com, f_.blockLen)) {
+        setState(f_.tries > 8 ? Offline : Repeat, f_.tries * 100);
+        return;
+    }
+
+    std::vector<std::uint8_t> body(textBlockBodySize(f_.blockLen));
+    for (std::uint8_t& byte : body)
+        byte = com->readByte();
+    if (withdrawn_) {
+        // Another block than the one taken out: the pen had it; put it back before this one.
+        if (withdrawn_->body != body)
+            writer_.reinsert(withdrawn_->text);
+        withdrawn_.reset();
+        writer_.markBlockStart();
+    }
+    const PcSettings s = settings_();
+    RenderSwitches switches;
+    switches.showColour = s.showFarbe;
+    switches.showSize = s.showSize;
+    switches.showLastBlank = s.showLastBlank;
+    switches.separator = s.trennzeichenChar();
+    RenderPalette palette;
+    std::copy(std::begin(f_.sizeOfClass), std::end(f_.sizeOfClass), palette.sizeOfClass);
+    std::copy(std::begin(f_.colorOfQuality), std::end(f_.colorOfQuality), palette.colorOfQuality);
+    RenderCursor cursor{f_.lastChar, f_.attrByte, insertion_};
+    f_.blockChars = renderTextBlock(body, f_.blockLen, writer_.textLength() == 0, switches,
+                                    palette, cursor, writer_);
+    f_.lastChar = cursor.lastChar;
+    f_.attrByte = cursor.attrByte;
+    insertion_ = cursor.current;
+    lastBody_ = std::move(body);
+    setState(Acknowledge, 1);
+}
+
+void T_RS232::stateKeptWordRecord()
+{
+    lastRecord_.reset();
+    Timer1->setInterval(f_.waitFactor * f_.tries);
+    if (com->bytesWaiting() < KeptWords::kRecordSize)
+        return;
+    std::array<std::uint8_t, KeptWords::kRecordSize> record{};
+    for (int n = 0; n < KeptWords::kRecordSize; ++n)
+        record[n] = com->peekByte(static_cast<std::uint16_t>(n + 1));
+    if (!KeptWords::recordCheck(record)) {
+        com->flushInput();
+        setState(f_.tries >= 8 ? Erase : Repeat);
+        return;
+    }
+    for (int n = 0; n < KeptWords::kRecordSize; ++n)
+        com->readByte();
+    // The same record right after a repeat request is the pen sending it again.
+    if (!(resentRecord_ && *resentRecord_ == record)) {
+        transli.store(record);
+        lastRecord_ = record;
+    }
+    resentRecord_.reset();
+    setState(Acknowledge, 1);
+}
+
+void T_RS232::stateAcknowledge()
+{
+    f_.tries = 1;
+    com->sendByte(0x05);
+    setState(BlockHeader, f_.waitFactor);
+}
+
+void T_RS232::stateRepeat()
+{
+    status(QStringLiteral("> REPEAT"));
+    WrittenText removed = writer_.removeLastBlock();
+    if (!removed.isEmpty())
+        withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed)};
+    if (f_.keepMode && lastRecord_)
+        resentRecord_ = lastRecord_;
+    lastRecord_.reset();
+    f_.blockChars = 0;
+    ++f_.tries;
+    // Whatever still waits belongs to the failed block (or is noise); the pen sends the
+    // block again from its start, and the next header must be the first byte we read.
+    com->flushInput();
+    com->sendByte(0x06);
+    setState(BlockHeader, 1);
+}
+
+void T_RS232::stateErase()
+{
+    status(QStringLiteral("ERASE"));
+    host_.setAnimationVisible(LinkAnimation::Erase, true);
+    f_.eraseDots = QStringLiteral(".");
+    com->setBaud(300);
+    com->sendByte(0x07);
+    setState(EraseRunning, 4000);
+}
+
+void T_RS232::stateEraseRunning()
+{
+    if (f_.eraseDots.size() < kMaxEraseDots)
+        f_.eraseDots += QLatin1Char('.');
+    status(QStringLiteral("ERASE") + f_.eraseDots);
+    f_.ackPolls = 10;
+    setState(WaitForAcknowledgement, 1500);
+}
+
+void T_RS232::stateWriteBackKeptWords()
+{
+    status(QStringLiteral("PC >"));
+    f_.keptIndex = 0;
+    f_.tries = 1;
+    f_.keepMode = true;
+    com->sendByte(0x08);
+    com->sendByte(0x00);
+    com->sendByte(0x01);
+    setState(KeptWordsExchange, 1000);
+}
+
+void T_RS232::stateKeptWordsExchange()
+{
+    if (!com->byteReady()) {
+        setState(Offline);
+        return;
+    }
+    status(QStringLiteral("PC >>"));
+    f_.replyByte = com->readByte();
+    if (f_.replyByte == kRepeatWord && f_.keptIndex > 3) {
+        f_.keptIndex -= KeptWords::kRecordSize;
+        status(QStringLiteral("REPEAT >>"));
+    }
+    if (f_.replyByte == kReadyForWord || f_.replyByte == kRepeatWord) {
+        if (!transli.hasWordAt(f_.keptIndex)) {
+            com->sendByte(0x0A);
+            setState(Offline, 100);
+            return;
+        }
+        const auto word = transli.wordBytes(f_.keptIndex);
+        com->sendByte(0x09);
+        for (std::uint8_t byte : word)
+            com->sendByte(byte);
+        f_.keptIndex += KeptWords::kRecordSize;
+    } else {
+        setState(Offline, 1000);
+    }
+}
+
+void T_RS232::stateOffline()
+{
+    status(QStringLiteral("OFFLINE"));
+    host_.setAnimationVisible(LinkAnimation::Copy, false);
+    host_.setTextWindowCollapsed(false);
+    restoreWithdrawnBlock();
+    writer_.commit();
+    if (RichEdit* text = textWindow())
+        text->select(0, 0);
+    host_.setAnimationVisible(LinkAnimation::Erase, false);
+    setApplicationTitle(QStringLiteral("Vellix"));
+    com->setBaud(300);
+    host_.setPenCommandsEnabled(true);
+    host_.setAnimationVisible(LinkAnimation::Search, false);
+    Tag = kIdle;
+    // A port that was never opened (or was closed by a failure) has no pen to tell.
+    if (com->isOpen())
+        com->sendByte(0x01);
+}
+
+void T_RS232::restoreWithdrawnBlock()
+{
+    // The fetch ends before the pen sent the block again: it was good, so it stays.
+    if (withdrawn_)
+        writer_.reinsert(withdrawn_->text);
+    withdrawn_.reset();
+}
+
+void T_RS232::stateUnknown()
+{
+    com->flushInput();
+    com->flushOutput();
+    setState(Offline, 500);
+}
+
+} // namespace vellix
