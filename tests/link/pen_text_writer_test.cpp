@@ -1,0 +1,154 @@
+// The writer that puts fetched characters into the text window. Each case runs twice: with
+// every character written out at once, and with all of it waiting until the end, so the
+// batching can never change what the text window finally holds.
+#include "editor/rich_edit.h"
+#include "link/pen_text_writer.h"
+#include "support/link_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace vellix;
+using namespace vellix::test;
+
+namespace {
+
+class PenTextWriterTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        const bool deferred = GetParam();
+        writer.setCommitPolicy(deferred ? 1 << 30 : 0, 0);
+    }
+
+    void write(const QString& text, CharAttributes attributes = {})
+    {
+        for (QChar ch : text)
+            writer.insert(ch.unicode(), attributes);
+        writer.commitIfDue();
+    }
+
+    QTextCharFormat formatOfChar(int documentPosition)
+    {
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(documentPosition + 1);
+        return cursor.charFormat();
+    }
+
+    RichEdit edit;
+    SimClock clock;
+    PenTextWriter writer{&edit, clock};
+};
+
+} // namespace
+
+TEST_P(PenTextWriterTest, CharactersTakeTheirOwnAttributes)
+{
+    edit.setText(QStringLiteral("x"));
+    edit.setSelStart(1);
+    writer.beginFetch(QStringLiteral("Courier New"), true, false);
+    write(QStringLiteral("ab"), {0x0000FF, 12});
+    write(QStringLiteral("c"), {0x563412, 0});
+    writer.commit();
+
+    EXPECT_EQ(edit.text(), QStringLiteral("xabc"));
+    const QTextCharFormat a = formatOfChar(1), c = formatOfChar(3);
+    EXPECT_EQ(a.foreground().color(), QColor(255, 0, 0)) << "0x00BBGGRR: red in the lowest byte";
+    EXPECT_EQ(a.fontPointSize(), 12);
+    EXPECT_EQ(a.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(a.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(a.fontItalic());
+    EXPECT_EQ(c.foreground().color(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(c.fontPointSize(), formatOfChar(0).fontPointSize())
+        << "no size from the link: the size the insertion format had";
+    EXPECT_EQ(c.fontWeight(), QFont::Bold);
+}
+
+TEST_P(PenTextWriterTest, LengthCountsLineBreaksAsTwoBeforeAndAfterWriting)
+{
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("a\nb"));
+    EXPECT_EQ(writer.textLength(), 4);
+    writer.commit();
+    EXPECT_EQ(writer.textLength(), 4);
+    EXPECT_EQ(edit.text(), QStringLiteral("a\r\nb"));
+}
+
+TEST_P(PenTextWriterTest, RemovalTakesExactlyTheLastBlock)
+{
+    struct Case {
+        const char* name;
+        bool commitInside; // the text window takes part of the block before the removal
+    };
+    for (const Case& c : {Case{"block waiting", false}, Case{"block partly written", true}}) {
+        edit.setText(QStringLiteral("keep\r\nme"));
+        edit.setSelStart(4); // before the line break
+        writer.beginFetch(QStringLiteral("Courier New"), false, false);
+        write(QStringLiteral(" AB"));
+        writer.markBlockStart();
+        write(QStringLiteral("C\nD"));
+        if (c.commitInside)
+            writer.commit();
+        write(QStringLiteral("\nE"));
+        const WrittenText removed = writer.removeLastBlock();
+        EXPECT_EQ(removed.text, QStringLiteral("C\nD\nE")) << c.name;
+        EXPECT_EQ(writer.textLength(), 11) << c.name;
+        writer.commit();
+        EXPECT_EQ(edit.text(), QStringLiteral("keep AB\r\nme")) << c.name;
+        EXPECT_EQ(edit.selStart(), 7) << c.name << ": the caret stays behind the fetched text";
+
+        // Nothing since the mark: nothing goes.
+        EXPECT_TRUE(writer.removeLastBlock().isEmpty()) << c.name;
+        EXPECT_EQ(edit.text(), QStringLiteral("keep AB\r\nme")) << c.name;
+    }
+}
+
+TEST_P(PenTextWriterTest, RemovedBlockComesBackAsItWas)
+{
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("one "), {0, 10});
+    writer.markBlockStart();
+    write(QStringLiteral("tw"), {0x0000FF, 16});
+    write(QStringLiteral("o"), {0x00FF00, 8});
+    writer.commit();
+    const WrittenText removed = writer.removeLastBlock();
+    writer.reinsert(removed);
+    writer.commit();
+    EXPECT_EQ(edit.text(), QStringLiteral("one two"));
+    EXPECT_EQ(formatOfChar(5).fontPointSize(), 16);
+    EXPECT_EQ(formatOfChar(6).foreground().color(), QColor(0, 255, 0));
+    EXPECT_EQ(formatOfChar(6).fontPointSize(), 8);
+}
+
+TEST_P(PenTextWriterTest, FetchedTextStaysTogetherWhenTheCaretMoves)
+{
+    edit.setText(QStringLiteral("0123456789"));
+    edit.setSelStart(5);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("ab"));
+    writer.commit();
+    edit.setSelStart(0); // the user clicks elsewhere during the fetch
+    write(QStringLiteral("cd"));
+    writer.commit();
+    EXPECT_EQ(edit.text(), QStringLiteral("01234abcd56789"));
+}
+
+TEST_P(PenTextWriterTest, WritesWhenDueAndEverythingAtTheEnd)
+{
+    writer.setCommitPolicy(250, 4);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("ab"));
+    EXPECT_TRUE(writer.hasPendingText()) << "not due yet";
+    clock.advance(250000);
+    writer.commitIfDue();
+    EXPECT_FALSE(writer.hasPendingText());
+    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+    write(QStringLiteral("c"));
+    writer.commit();
+    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Batching, PenTextWriterTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "deferred" : "immediate"; });
