@@ -1,8 +1,9 @@
 // Open and save of RTF documents of 1, 2, 5 and 10 MB, written by the program itself (pen text:
 // the colour and size change every few characters) and by LibreOffice (its formatted.rtf test
 // file, the body repeated). Each case reports its time, the throughput and the peak resident
-// memory of the process (ru_maxrss); the peak only grows, so run one size per process for a
-// clean figure:  rtf_bench --benchmark_filter='Open/Own/10$'
+// memory of the process (ru_maxrss); the peak only grows, so run one case per process for a
+// clean figure, once to write the documents and again to measure:
+//   rtf_bench --benchmark_filter='^open/Own/10/'
 #include "editor/rich_edit.h"
 #include "editor/rtf_reader.h"
 #include "editor/rtf_writer.h"
@@ -12,7 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -78,11 +80,14 @@ QByteArray libreOfficeDocument(qint64 bytes)
     return out;
 }
 
+// The documents are written once into a folder that outlives the process, so that a later
+// run measures the peak memory of the open alone, not of making the document.
 struct Files {
-    QTemporaryDir dir;
-    QString path(const char* kind, qint64 mb)
+    Files() { QDir().mkpath(dir); }
+    const QString dir = QDir::tempPath() + QStringLiteral("/vellix-rtf-bench");
+    QString path(const char* kind, qint64 mb) const
     {
-        return dir.filePath(QStringLiteral("%1-%2.rtf").arg(QLatin1String(kind)).arg(mb));
+        return dir + QStringLiteral("/%1-%2.rtf").arg(QLatin1String(kind)).arg(mb);
     }
     // Writes the document of the kind and size once and returns its path.
     QString document(const char* kind, qint64 mb)
@@ -90,9 +95,9 @@ struct Files {
         const QString p = path(kind, mb);
         if (!QFile::exists(p)) {
             const QByteArray data = qstrcmp(kind, "own") == 0 ? ownDocumentOfSize(mb * MB) : libreOfficeDocument(mb * MB);
-            QFile file(p);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(data);
+            QSaveFile file(p);
+            if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
+                file.commit();
         }
         return p;
     }
@@ -129,7 +134,7 @@ void save(benchmark::State& state, const char* kind)
     const QString path = files().document(kind, state.range(0));
     vellix::RichEdit edit;
     edit.loadFromFile(path);
-    const QString target = files().dir.filePath(QStringLiteral("saved.rtf"));
+    const QString target = files().dir + QStringLiteral("/saved.rtf");
     for (auto _ : state)
         edit.saveToFile(target);
     report(state, QFileInfo(target).size());
