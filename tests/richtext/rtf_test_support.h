@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the RTF tests: read RTF into a fresh document and describe a document as its
+// Support for the RTF tests: read RTF into a fresh document and describe a document as its
 // paragraphs and formatted runs, so that a comparison prints both sides on failure.
 
 #include "editor/rtf_reader.h"
