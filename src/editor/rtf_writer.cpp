@@ -4,6 +4,7 @@
 #include "rtf_font_name.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
@@ -85,30 +86,32 @@ public:
     {
         if (defaultFamily_.isEmpty())
             defaultFamily_ = QStringLiteral("Arial");
-        fonts_.append(defaultFamily_);
+        indexOf(fontIndex_, fonts_, defaultFamily_); // the default font is \f0
+    }
+
+    // The RTF numbers of a fragment's formatting. Fragments share a few formats of the
+    // document's format collection, so each format is looked at once.
+    RunFormat add(const QTextFragment& fragment)
+    {
+        const int index = fragment.charFormatIndex();
+        const auto known = byFormatIndex_.constFind(index);
+        if (known != byFormatIndex_.cend())
+            return *known;
+        const RunFormat run = add(fragment.charFormat());
+        byFormatIndex_.insert(index, run);
+        return run;
     }
 
     RunFormat add(const QTextCharFormat& format)
     {
         RunFormat run;
         const QString family = cleanRtfFontName(familyOf(format));
-        if (!family.isEmpty()) {
-            run.font = static_cast<int>(fonts_.indexOf(family));
-            if (run.font < 0) {
-                run.font = static_cast<int>(fonts_.size());
-                fonts_.append(family);
-            }
-        }
+        if (!family.isEmpty())
+            run.font = indexOf(fontIndex_, fonts_, family);
         const qreal points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints_;
         run.halfPoints = std::clamp(qRound(points * 2), 2, 3276);
-        if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush) {
-            const QRgb rgb = format.foreground().color().rgb() & 0xFFFFFF;
-            run.color = static_cast<int>(colors_.indexOf(rgb)) + 1;
-            if (run.color == 0) {
-                colors_.append(rgb);
-                run.color = static_cast<int>(colors_.size());
-            }
-        }
+        if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+            run.color = indexOf(colorIndex_, colors_, format.foreground().color().rgb() & 0xFFFFFF) + 1;
         run.bold = format.fontWeight() > QFont::Medium;
         run.italic = format.fontItalic();
         run.underline = format.fontUnderline();
@@ -142,8 +145,24 @@ public:
 private:
     QString defaultFamily_;
     qreal defaultPoints_;
-    QStringList fonts_;
+    // The position of a value in its table, appended when new.
+    template <typename T>
+    static int indexOf(QHash<T, int>& index, QList<T>& table, const T& value)
+    {
+        const auto it = index.constFind(value);
+        if (it != index.cend())
+            return *it;
+        const int position = static_cast<int>(table.size());
+        table.append(value);
+        index.insert(value, position);
+        return position;
+    }
+
+    QList<QString> fonts_;
+    QHash<QString, int> fontIndex_;
     QList<QRgb> colors_;
+    QHash<QRgb, int> colorIndex_;
+    QHash<int, RunFormat> byFormatIndex_;
 };
 
 // Writes the control words that take the formatting from `now` to `next`.
@@ -237,7 +256,7 @@ QByteArray RtfWriter::write(const QTextDocument& document, int from, int to, boo
             const int start = std::max(from, fragment.position());
             const int end = std::min(to, fragment.position() + fragment.length());
             if (end > start)
-                runs.append({tables.add(fragment.charFormat()), start, end - start});
+                runs.append({tables.add(fragment), start, end - start});
         }
         paragraphs.append(runs);
         blocks.append(block);
