@@ -408,10 +408,12 @@ void T_RS232::stateOffline()
         text->select(0, 0);
     host_.setAnimationVisible(LinkAnimation::Erase, false);
     setApplicationTitle(QStringLiteral("Vellix"));
-    com->setBaud(300);
     host_.setPenCommandsEnabled(true);
     host_.setAnimationVisible(LinkAnimation::Search, false);
     Tag = kIdle;
+    // The port comes last: on a device that has gone away it fails, and the window must be
+    // back to normal all the same.
+    com->setBaud(300);
     // A port that was never opened (or was closed by a failure) has no pen to tell.
     if (com->isOpen())
         com->sendByte(0x01);

@@ -1,0 +1,163 @@
+// The link in real time with the real serial port against the emulated pen on a
+// pseudo-terminal. The emulator runs with a strict line: a byte sent while the two ends are
+// at different speeds is lost, so a speed switch at the wrong moment fails the fetch.
+#include "editor/rich_edit.h"
+#include "link/serial/com_port_settings.h"
+#include "link/serial/t_apd_com_port.h"
+#include "link/t_rs232.h"
+#include "pen-emulator/pen_emulator.h"
+#include "support/link_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <thread>
+
+using namespace vellix;
+using namespace vellix::test;
+using namespace vellix::emulator;
+
+namespace {
+
+class EndToEnd {
+public:
+    explicit EndToEnd(const QString& scenario)
+        : pen(parseScenario(scenario), EmulatorOptions{.keepLog = true, .strictLine = true})
+    {
+        settings.autoLoad = false;
+        settings.autoSave = false;
+        settings.comPortIndex = 0;
+        settings.speedIndex = 8;
+        auto port = std::make_unique<TApdComPort>(ComPortSettings::penLink());
+        const QString device = pen.devicePath();
+        port->setDeviceResolver([device](int) { return device; });
+        link = std::make_unique<T_RS232>(std::move(port), host, [this] { return settings; });
+        link->FormCreate();
+        pen.start();
+    }
+    ~EndToEnd()
+    {
+        link.reset();
+        pen.stop();
+    }
+
+    // Lets the event loop run the link until `done` holds; false after the time limit.
+    template <typename Done>
+    bool waitUntil(Done done, int limitMs = 30000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > limitMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    bool waitIdle(int limitMs = 30000)
+    {
+        return waitUntil([this] { return !link->running() && !link->Timer1->isActive(); }, limitMs);
+    }
+
+    ScriptedPrompts prompts;
+    TestHost host;
+    PcSettings settings;
+    PenEmulator pen;
+    std::unique_ptr<T_RS232> link;
+};
+
+QString scans(int count)
+{
+    QString out;
+    for (int i = 1; i <= count; ++i)
+        out += QStringLiteral("scan quality=%1 size=%2 | Zeile %3 mit «Text» und Umlauten äöü\n")
+                   .arg(i % 4).arg(i % 4).arg(i);
+    return out;
+}
+
+QString expectedText(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("Zeile %1 mit «Text» und Umlauten äöü").arg(i);
+    return lines.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(LinkEndToEnd, FetchOfSeveralScans)
+{
+    for (int speed : {8, 4}) {
+        EndToEnd e(QStringLiteral("timing latency=1 paced=yes\n") + scans(12));
+        e.settings.speedIndex = speed;
+        e.settings.trennzeichenIndex = 1;
+        e.link->FormCreate();
+        e.link->B_TavikClick();
+        ASSERT_TRUE(e.waitIdle()) << "speed " << speed << ", status " << e.host.status().toStdString();
+        EXPECT_EQ(e.host.edit->text(), expectedText(12)) << speed;
+        EXPECT_EQ(e.host.status(), QStringLiteral("OFFLINE"));
+        EXPECT_FALSE(e.host.statuses.contains(QStringLiteral("> REPEAT"))) << speed;
+        EXPECT_EQ(e.link->charsLoaded(), expectedText(12).size());
+        EXPECT_EQ(e.pen.memory().scans.size(), 12u) << "a fetch does not erase";
+    }
+}
+
+TEST(LinkEndToEnd, BadCheckByteIsRepeatedWithoutDuplicate)
+{
+    EndToEnd e(QStringLiteral("timing latency=1 paced=yes\nfault bad-check block=3\n") + scans(6));
+    e.settings.trennzeichenIndex = 1;
+    e.link->B_TavikClick();
+    ASSERT_TRUE(e.waitIdle());
+    EXPECT_EQ(e.host.edit->text(), expectedText(6));
+    EXPECT_TRUE(e.host.statuses.contains(QStringLiteral("> REPEAT")));
+}
+
+TEST(LinkEndToEnd, EraseWithKeptWords)
+{
+    EndToEnd e(QStringLiteral("timing latency=1 erase=200 paced=yes\n"
+                              "word 0x01 0x02 0x03\nword 0x12 0x34 0x56\n")
+               + scans(3));
+    e.settings.uebersetzungszeilen = 1;
+    e.prompts.questionAnswers = {true};
+    e.link->TavikLoeschenClick();
+    ASSERT_TRUE(e.waitIdle(40000)) << e.host.status().toStdString();
+    const PenMemory memory = e.pen.memory();
+    EXPECT_TRUE(memory.scans.empty());
+    ASSERT_EQ(memory.words.size(), 1u);
+    EXPECT_EQ(memory.words[0], (KeptWord{{0x12, 0x34, 0x56}}));
+    EXPECT_EQ(e.link->transli.lines(), QStringList({"18", "52", "86", "112"}));
+    EXPECT_EQ(e.host.status(), QStringLiteral("OFFLINE"));
+    EXPECT_TRUE(e.host.edit->text().isEmpty());
+}
+
+TEST(LinkEndToEnd, HangUpMidTransfer)
+{
+    EndToEnd e(QStringLiteral("timing latency=1 paced=yes\nfault hangup block=4 byte=9\n") + scans(8));
+    e.settings.trennzeichenIndex = 1;
+    e.link->B_TavikClick();
+    // The fourth block never completes: the link keeps looking for its bytes, the count stops.
+    ASSERT_TRUE(e.waitUntil([&] { return e.pen.hungUp() && e.link->state() == 1004; }));
+    ASSERT_FALSE(e.waitUntil([&] { return !e.link->Timer1->isActive(); }, 500));
+    EXPECT_EQ(e.host.edit->text(), expectedText(3)) << "the blocks before the hang-up, whole";
+
+    // The user cancels: the port is found gone, and the program is usable again.
+    e.link->UebertragungAbbrechenClick();
+    ASSERT_TRUE(e.waitUntil([&] { return !e.link->Timer1->isActive(); }));
+    EXPECT_TRUE(e.host.status() == QLatin1String("OFFLINE")
+                || e.host.status() == QLatin1String("COM PORT ?"))
+        << e.host.status().toStdString();
+    EXPECT_TRUE(e.host.commandsEnabled);
+    e.link->UebertragungAbbrechenClick();
+    ASSERT_TRUE(e.waitIdle());
+    EXPECT_EQ(e.host.status(), QStringLiteral("OFFLINE"));
+    EXPECT_EQ(e.host.edit->text(), expectedText(3));
+
+    // A new fetch on the vanished device ends with the port's own reason.
+    e.link->B_TavikClick();
+    ASSERT_TRUE(e.waitUntil([&] { return !e.link->Timer1->isActive(); }));
+    EXPECT_EQ(e.host.status(), QStringLiteral("COM PORT ?"));
+    EXPECT_FALSE(e.host.detail.isEmpty());
+}
