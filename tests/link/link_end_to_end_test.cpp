@@ -21,10 +21,18 @@ using namespace vellix::emulator;
 
 namespace {
 
+EmulatorOptions strictLine()
+{
+    EmulatorOptions options;
+    options.keepLog = true;
+    options.strictLine = true;
+    return options;
+}
+
 class EndToEnd {
 public:
     explicit EndToEnd(const QString& scenario)
-        : pen(parseScenario(scenario), EmulatorOptions{.keepLog = true, .strictLine = true})
+        : pen(parseScenario(scenario), strictLine())
     {
         settings.autoLoad = false;
         settings.autoSave = false;
