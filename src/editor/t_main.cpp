@@ -55,14 +55,18 @@ T_Main::T_Main(QWidget* parent)
     // so that print-outs and saved files keep it.
     RichEdit1->setTabChangesFocus(false);
     RichEdit1->setWordWrap(true);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both scroll bars, each shown when the text needs it.
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(13.0 * 72.0 / std::max(1, RichEdit1->logicalDpiY()));
     RichEdit1->setFont(font);
     RichEdit1->setProperty(kHelpContext, 7);
-    setHint(RichEdit1, QStringLiteral("Textfenster|Der Text aus dem Lesestift und Ihre Eingaben. Rechte Maustaste: Kontextmenü."));
+    setHint(RichEdit1, QStringLiteral("Textfenster|Eingelesener und eingegebener Text."));
+    // Controls that show no text of their own are named by their short hint.
+    for (QWidget* w : std::initializer_list<QWidget*>{RichEdit1, animateSuchen, StatusLine})
+        updateAccessibleName(w, this);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(pos));

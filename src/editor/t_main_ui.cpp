@@ -172,7 +172,6 @@ void T_Main::buildSpeedBar()
     SpeedBar->setObjectName(QStringLiteral("SpeedBar"));
     SpeedBar->setFixedHeight(37);
     SpeedBar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setHint(SpeedBar, QStringLiteral("Werkzeugleiste|Ein Klick auf die freie Fläche der Werkzeugleiste bricht eine laufende Übertragung ab."));
     auto* row = new QHBoxLayout(SpeedBar);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(1);
