@@ -146,6 +146,14 @@ TEST_F(DocumentsTest, NewAndOpenAskBeforeDiscardingChanges)
     }
 }
 
+TEST_F(DocumentsTest, NewKeepsTheFormatSwitch)
+{
+    text().setPlainTextMode(true);
+    window->FileNew();
+    EXPECT_TRUE(text().isPlainTextMode());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - "));
+}
+
 // --- files -----------------------------------------------------------------------------
 
 TEST_F(DocumentsTest, TheFormatSwitchAcrossOpenSaveAndSaveAs)

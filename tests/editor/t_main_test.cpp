@@ -116,6 +116,13 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     EXPECT_EQ(window->B_Tavik->parentWidget(), window->Panel2);
     EXPECT_EQ(window->B_Loeschen->parentWidget(), window->Panel2);
 
+    // The word-wrap button moves on its own clicks only, not with the menu item.
+    EXPECT_TRUE(window->B_Umbruch->isChecked());
+    window->B_Umbruch->click();
+    EXPECT_FALSE(window->B_Umbruch->isChecked());
+    window->action(QStringLiteral("EditUmbruch"))->trigger();
+    EXPECT_FALSE(window->B_Umbruch->isChecked());
+
     const std::pair<QToolButton*, const char*> wiring[] = {
         {window->B_Cut, "EditCutItem"}, {window->B_Copy, "EditCopyItem"},
         {window->B_insert, "EditPasteItem"}, {window->B_Umbruch, "EditUmbruch"},
