@@ -7,9 +7,3 @@ list(APPEND VELLIX_RICHTEXT_SOURCES
   rtf_reader.h rtf_reader.cpp
   rtf_writer.h rtf_writer.cpp
 )
-
-# The RTF reader's fuzz targets (clang and libFuzzer only).
-option(VELLIX_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
-if(VELLIX_FUZZ)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_BINARY_DIR}/fuzz)
-endif()
