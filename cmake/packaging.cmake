@@ -1,0 +1,80 @@
+# Desktop integration and the Debian package.
+#
+# The programs install themselves (their own CMakeLists); this file adds what a desktop needs
+# to show Vellix in its menus (launcher, icons, AppStream data), the documentation, and the
+# CPack set-up that turns an install into a .deb:
+#
+#   cmake --install <build> --prefix <dir>
+#   cpack --config <build>/CPackConfig.cmake -B <out>      (or scripts/package-check)
+#
+# It only needs the project() call to have run, so it works both when the top-level file
+# includes it at its end and when it is injected with -DCMAKE_PROJECT_INCLUDE.
+
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+set(_vellix_packaging ${CMAKE_CURRENT_LIST_DIR}/../packaging)
+cmake_path(NORMAL_PATH _vellix_packaging)
+
+# --- desktop integration ---
+install(FILES ${_vellix_packaging}/org.vellix.Vellix.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${_vellix_packaging}/org.vellix.Vellix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(_size IN ITEMS 16 32 48 64 128 256)
+  install(FILES ${_vellix_packaging}/icons/hicolor/${_size}x${_size}/apps/vellix.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+install(FILES ${_vellix_packaging}/icons/vellix.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# --- documentation ---
+# The folder carries the package's name, not the project's, as Debian's tools expect.
+set(VELLIX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vellix)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VELLIX_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/tools/pen-emulator/README.md
+        DESTINATION ${VELLIX_DOC_DIR} RENAME pen-emulator.md)
+
+# --- Debian package ---
+set(VELLIX_PACKAGE_MAINTAINER "The Vellix developers <maintainers@vellix.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellix)
+set(CPACK_PACKAGE_VENDOR "The Vellix developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VELLIX_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "companion program of the VELLIX reading pen")
+# Lines of the long description are kept under 80 characters, as Debian's tools show them.
+set(CPACK_PACKAGE_DESCRIPTION [[
+Vellix fetches the text stored in the VELLIX hand-held reading pen over a
+serial line into its text window, every character coloured by how well the
+pen read it and sized like the print it was read from. It erases the pen,
+optionally keeping its most recent translated words, reads the pen's status
+and writes its configuration.
+
+Around that it is a small editor for Rich Text and plain text with find,
+printing and a table editor, in German, English, French, Spanish and Italian.
+
+The package also holds vellix-pen-emulator, which plays the pen's side of the
+serial line on a pseudo-terminal, to try the program without a pen.]])
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)          # vellix_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELLIX_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)            # needs dpkg-shlibdeps (dpkg-dev)
+# Qt loads its platform plugin when the program starts, out of sight of dpkg-shlibdeps: on
+# Debian 12 the X11 one (xcb) ships in libqt6gui6, so that package is named here in its own
+# right, not only as a library the binary links.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4)")
+# Native Wayland windows (without it Qt runs through XWayland) and Qt's own dialog texts in the
+# interface languages.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+include(CPack)
