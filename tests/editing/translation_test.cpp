@@ -69,4 +69,5 @@ TEST_F(WindowTranslation, EnglishReachesCaptionsQuestionsAndKeepsTheCounts)
     info.show();
     EXPECT_EQ(info.zeichen->text(), QStringLiteral("8"));
     EXPECT_TRUE(info.Version->text().startsWith(QStringLiteral("Version ")));
+    EXPECT_EQ(info.L_mail->text(), T_Info::makerAddress()) << "the box shows the address it opens";
 }
