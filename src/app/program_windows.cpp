@@ -1,9 +1,25 @@
 #include "program_windows.h"
 
+#include "editor/editing_aids.h"
+#include "editor/rich_edit.h"
+#include "editor/t_info.h"
 #include "editor/t_main.h"
+#include "editor/t_suchen.h"
+#include "language/help_window.h"
+#include "language/language_switch.h"
+#include "language/t_base_multi_lang.h"
 #include "language/t_multi_lang.h"
+#include "link/serial/com_port_settings.h"
+#include "link/serial/t_apd_com_port.h"
+#include "link/t_konfig.h"
+#include "link/t_rs232.h"
+#include "platform/prompts.h"
+#include "settings/t_einstellungen.h"
+#include "table/t_tabelle.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 
 namespace vellix {
 
@@ -14,17 +30,140 @@ ProgramWindows& ProgramWindows::operator=(ProgramWindows&&) noexcept = default;
 
 namespace {
 
+// The end of loading a window: its translation table takes the current language.
+template <typename Window>
+Window* finishLoading(ProgramWindows& w, Window* window, const char* tableName)
+{
+    installMultiLang(window, QString::fromLatin1(tableName));
+    w.created.append(window);
+    return window;
+}
+
 void createMain(ProgramWindows& w)
 {
-    // The settings file's reader joins here with the settings store.
     w.main = std::make_unique<T_Main>();
-    // The end of loading the window: its translation table takes the current language.
-    installMultiLang(w.main.get(), QStringLiteral("T_Main"));
-    w.main->wordById = [main = w.main.get()](const QString& id) { return wordById(main, id); };
-    w.created.append(w.main.get());
+    T_Main* main = finishLoading(w, w.main.get(), "T_Main");
+    main->wordById = [main](const QString& id) { return wordById(main, id); };
     // Closing the main window ends the program, whatever other window is still open.
-    QObject::connect(w.main.get(), &T_Main::closed, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(main, &T_Main::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// The settings dialog: its creation loads the settings, which switches the interface
+// language of the windows that exist so far.
+void createEinstellungen(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    w.einstellungen = std::make_unique<T_Einstellungen>(main);
+    T_Einstellungen* e = finishLoading(w, w.einstellungen.get(), "T_Einstellungen");
+    e->setMainWindow(main);
+
+    EinstellungenHooks hooks;
+    hooks.switchLanguage = [](int index) {
+        TBaseMultiLang::SetGlobalLanguage(static_cast<quint8>(index));
+        if (index >= 0 && index < helpFiles().size())
+            installQtTranslation(index);
+    };
+    hooks.word = [e](const QString& id) { return wordById(e, id); };
+    hooks.textWindowHasText = [main] { return !main->RichEdit1->isEmptyText(); };
+    hooks.writeAutomaticSave = [main](const QString& path) { main->saveDocumentCopy(path); };
+    hooks.setDocumentFolder = [main](const QString& folder) { main->setDocumentFolder(folder); };
+    hooks.closeMainWindow = [main] { main->close(); };
+    // The link window comes later; until it exists there is nothing to cancel or derive.
+    hooks.cancelTransfer = [link = w.linkSlot] {
+        if (*link)
+            (*link)->UebertragungAbbrechenClick();
+    };
+    hooks.rederiveLinkValues = [link = w.linkSlot] {
+        if (*link)
+            (*link)->FormCreate();
+    };
+    e->setHooks(std::move(hooks));
+
+    main->settings = [e] { return e->record(); };
+    main->switchAutoSaveOff = [e] { e->setAutoSave(false); };
+    main->showSettings = [e] { e->exec(); };
+    // The serial layer opens the device the dialog names for a COM number, as edited.
+    TApdComPort::setDefaultDeviceResolver([e](int comNumber) { return e->comDevice(comNumber); });
+
+    e->FormActivate();
+}
+
+void createInfo(ProgramWindows& w)
+{
+    w.info = std::make_unique<T_Info>(w.main->RichEdit1, w.main.get());
+    T_Info* info = finishLoading(w, w.info.get(), "T_Info");
+    w.main->showInfo = [info] { info->exec(); };
+}
+
+void createKonfig(ProgramWindows& w)
+{
+    w.konfig = std::make_unique<T_Konfig>(w.main.get());
+    T_Konfig* konfig = finishLoading(w, w.konfig.get(), "T_Konfig");
+    w.main->showKonfig = [konfig] { konfig->exec(); };
+}
+
+void createSuchen(ProgramWindows& w)
+{
+    w.suchen = std::make_unique<T_Suchen>(w.main->RichEdit1, w.main.get());
+    w.main->findWindow = finishLoading(w, w.suchen.get(), "T_Suchen");
+}
+
+// The link window: its creation derives the line values and, with automatic loading on and
+// an empty text window, starts a fetch.
+void createRs232(ProgramWindows& w)
+{
+    T_Einstellungen* e = w.einstellungen.get();
+    w.rs232 = std::make_unique<T_RS232>(std::make_unique<TApdComPort>(ComPortSettings::penLink()),
+                                        *w.main, [e] { return e->record(); });
+    T_RS232* link = finishLoading(w, w.rs232.get(), "T_RS232");
+    *w.linkSlot = link;
+    link->setConfigExchange(w.konfig.get());
+
+    T_Main* main = w.main.get();
+    main->fetchText = [link] { link->B_TavikClick(); };
+    main->erasePen = [link] { link->TavikLoeschenClick(); };
+    main->cancelTransfer = [link] { link->UebertragungAbbrechenClick(); };
+    T_Konfig* konfig = w.konfig.get();
+    konfig->startRead = [link] { link->startReadConfiguration(); };
+    konfig->startWrite = [link] { link->startWriteConfiguration(); };
+    konfig->setLinkOffline = [link] { link->cancelConfiguration(); };
+    w.info->setCharsLoadedProvider([link] { return link->charsLoaded(); });
+
+    link->FormCreate();
+}
+
+void createTabelle(ProgramWindows& w)
+{
+    w.tabelle = std::make_unique<T_tabelle>(w.main->RichEdit1, w.main.get());
+    T_tabelle* tabelle = finishLoading(w, w.tabelle.get(), "T_tabelle");
+    w.main->showTabelle = [tabelle] { tabelle->exec(); };
+}
+
+// The editing commands of the main window work on its text window.
+void connectEditingAids(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    w.editingAids = std::make_unique<EditingAids>(main->RichEdit1, main);
+    EditingAids* aids = w.editingAids.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    aids->setSettingsProvider([e] { return e->record(); });
+    aids->setFontWarningProvider([main] { return main->tx_schriftart->text(); });
+
+    const std::pair<const char*, void (EditingAids::*)()> commands[] = {
+        {"EditCutItem", &EditingAids::EditCut},
+        {"EditCopyItem", &EditingAids::EditCopy},
+        {"EditPasteItem", &EditingAids::EditPaste},
+        {"EditLoeschenItem", &EditingAids::EditLoeschenItemClick},
+        {"EditSelectallItem", &EditingAids::EditSelectallItemClick},
+        {"EditUmbruch", &EditingAids::B_UmbruchClick},
+        {"Tabulatorweite", &EditingAids::TabulatorweiteClick},
+        {"Format1", &EditingAids::Format1Click},
+        {"http1", &EditingAids::httpClick},
+    };
+    for (const auto& [name, handler] : commands) {
+        QObject::connect(main->action(QString::fromLatin1(name)), &QAction::triggered, aids,
+                         [main, aids, handler] { runGuarded(main, [&] { (aids->*handler)(); }); });
+    }
 }
 
 } // namespace
@@ -32,8 +171,17 @@ void createMain(ProgramWindows& w)
 ProgramWindows createWindows()
 {
     ProgramWindows w;
+    w.help = std::make_unique<HelpWindow>();
+    w.help->install();
+
     createMain(w);
-    // Next, in this order: T_Einstellungen, T_Info, T_Konfig, T_Suchen, T_RS232, T_tabelle.
+    createEinstellungen(w);
+    createInfo(w);
+    createKonfig(w);
+    createSuchen(w);
+    connectEditingAids(w);
+    createRs232(w);
+    createTabelle(w);
     return w;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's windows, made once at start in their fixed order and living for the whole
-// run; the first is the main window. Each window added later is one step in
-// createWindows(), after the windows it needs.
+// run; the first is the main window. createWindows() makes them in that order and then
+// connects the commands that cross from one window to another.
 
 #include <QList>
 #include <QPointer>
@@ -10,7 +10,15 @@
 
 namespace vellix {
 
+class EditingAids;
+class HelpWindow;
+class T_Einstellungen;
+class T_Info;
+class T_Konfig;
 class T_Main;
+class T_RS232;
+class T_Suchen;
+class T_tabelle;
 
 struct ProgramWindows {
     ProgramWindows();
@@ -18,8 +26,20 @@ struct ProgramWindows {
     ProgramWindows(ProgramWindows&&) noexcept;
     ProgramWindows& operator=(ProgramWindows&&) noexcept;
 
-    // Declared in creation order, so they are destroyed in the reverse order.
+    // Declared in creation order, so they are destroyed in the reverse order: the link
+    // window ends its connection while the main window and the dialogs still exist.
+    std::unique_ptr<HelpWindow> help;
     std::unique_ptr<T_Main> main;
+    std::unique_ptr<EditingAids> editingAids;
+    std::unique_ptr<T_Einstellungen> einstellungen;
+    std::unique_ptr<T_Info> info;
+    std::unique_ptr<T_Konfig> konfig;
+    std::unique_ptr<T_Suchen> suchen;
+    std::unique_ptr<T_RS232> rs232;
+    std::unique_ptr<T_tabelle> tabelle;
+
+    // The link window for the settings dialog, which is made before it.
+    std::shared_ptr<QPointer<T_RS232>> linkSlot = std::make_shared<QPointer<T_RS232>>();
 
     // Every window in the order it was created.
     QList<QPointer<QWidget>> created;

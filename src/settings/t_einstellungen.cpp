@@ -53,7 +53,7 @@ const DeviceTexts deviceTexts[languageCount] = {
 T_Einstellungen::T_Einstellungen(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Einstellungen"));
+    setObjectName(QStringLiteral("T_Einstellungen"));
     setWindowTitle(QStringLiteral("PC-Einstellungen"));
     setProperty("helpContext", 3);
 

@@ -6,6 +6,8 @@
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,12 +19,26 @@ namespace {
 
 using Result = SingleInstanceGuard::Result;
 
-TEST(ProgramWindows, AreCreatedInTheirOrderWithTheMainWindowFirst)
+// A settings file of the test's own: no automatic fetch, so no test opens a serial device.
+void useQuietSettings()
 {
     QStandardPaths::setTestModeEnabled(true);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(folder);
+    QFile ini(folder + QStringLiteral("/VellixPC.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[TAVIK]\nAutoLaden=0\nSprachePC=0\n");
+}
+
+TEST(ProgramWindows, AreCreatedInTheirOrderWithTheMainWindowFirst)
+{
+    useQuietSettings();
     ProgramWindows windows = createWindows();
     // The windows of the program, in the order they must come into being.
-    const QStringList order{QStringLiteral("T_Main")};
+    const QStringList order{QStringLiteral("T_Main"), QStringLiteral("T_Einstellungen"),
+                            QStringLiteral("T_Info"), QStringLiteral("T_Konfig"),
+                            QStringLiteral("T_Suchen"), QStringLiteral("T_RS232"),
+                            QStringLiteral("T_tabelle")};
     QStringList created;
     for (const QPointer<QWidget>& w : windows.created) {
         ASSERT_FALSE(w.isNull());
@@ -36,7 +52,7 @@ TEST(ProgramWindows, AreCreatedInTheirOrderWithTheMainWindowFirst)
 
 TEST(ProgramWindows, ClosingTheMainWindowEndsTheEventLoop)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    useQuietSettings();
     ScriptedPrompts prompts;
     ProgramWindows windows = createWindows();
     QWidget otherWindow;  // a window left open (the find window) must not keep the run going
