@@ -1,0 +1,13 @@
+#pragma once
+// The text window is a widget: its targets need a widget application, on Qt's offscreen
+// platform so that they run without a display.
+#include <QApplication>
+
+inline void startFuzzWidgetApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+}
