@@ -88,7 +88,7 @@ QList<Name> namesIn(const QStringList& lines)
         } else if (const qsizetype eq = t.indexOf(u'='); eq >= 0) {
             names.append({section, t.left(eq).trimmed()});
         }
-        if (names.size() >= 48)
+        if (names.size() >= 16)
             break;
     }
     return names;

@@ -3,7 +3,7 @@
 // Input: an option byte, two column count bytes, the text (UTF-8), then after a NUL byte the
 // cell operations, two bytes each.
 //   option bit 0: a tab ends a cell; bit 1: the column count is the two bytes as a signed
-//   16-bit number (else the first byte gives -2 .. 13); bit 2: the text is taken as the cells
+//   16-bit number, modulo 2048 (else the first byte gives -2 .. 13); bit 2: the text is taken as the cells
 //   themselves, split at 0x1F, so that cells may hold tabs and line feeds (as typed cells can)
 //   and only what the text of any grid must look like is checked.
 //   operation: first byte bit 7 insert (else delete), bits 0-6 the row; second byte the
@@ -126,7 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t options = data[0];
     const bool tabSeparates = options & 1;
-    const int columns = (options & 2) ? static_cast<std::int16_t>(data[1] | (data[2] << 8)) : data[1] % 16 - 2;
+    // Wide grids take no other path than narrow ones, only longer: up to 2047 columns.
+    const int columns = (options & 2) ? static_cast<std::int16_t>(data[1] | (data[2] << 8)) % 2048 : data[1] % 16 - 2;
     const char* rest = reinterpret_cast<const char*>(data + 3);
     const std::size_t restSize = size - 3;
     const std::size_t textSize = std::find(rest, rest + restSize, '\0') - rest;
