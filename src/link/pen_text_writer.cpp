@@ -3,7 +3,9 @@
 #include "editor/rich_edit.h"
 #include "link_clock.h"
 
+#include <QCoreApplication>
 #include <QColor>
+#include <QEvent>
 #include <QTextDocument>
 
 namespace vellix {
@@ -18,9 +20,55 @@ QColor fromColorRef(ColorRef value)
 
 } // namespace
 
+// Writes the waiting text out before user input reaches any window, so that whatever the
+// user does next (save, print, edit, close) works on the whole text.
+class PenTextWriter::InputWatch : public QObject {
+public:
+    explicit InputWatch(PenTextWriter& writer) : writer_(writer) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+        case QEvent::Drop:
+            writer_.commit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    PenTextWriter& writer_;
+};
+
 PenTextWriter::PenTextWriter(RichEdit* textWindow, LinkClock& clock)
-    : edit_(textWindow), clock_(clock)
+    : edit_(textWindow), clock_(clock), inputWatch_(std::make_unique<InputWatch>(*this))
 {
+}
+
+PenTextWriter::~PenTextWriter()
+{
+    watchInput(false);
+}
+
+void PenTextWriter::watchInput(bool on)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (on == watching_ || !app)
+        return;
+    watching_ = on;
+    if (on)
+        app->installEventFilter(inputWatch_.get());
+    else
+        app->removeEventFilter(inputWatch_.get()); // safe while the filter runs
 }
 
 void PenTextWriter::setTextWindow(RichEdit* textWindow)
@@ -67,6 +115,9 @@ void PenTextWriter::markBlockStart()
 
 void PenTextWriter::insert(char16_t ch, const CharAttributes& attributes)
 {
+    if (pending_.isEmpty())
+        watchInput(true);
+    lastInsertMs_ = clock_.nowMs();
     if (runs_.empty() || !(runs_.back().attributes == attributes))
         runs_.push_back({static_cast<int>(pending_.size()), attributes});
     pending_ += QChar(ch);
@@ -139,13 +190,22 @@ void PenTextWriter::commitIfDue()
 {
     if (pending_.isEmpty())
         return;
-    const std::int64_t due = std::max<std::int64_t>(minIntervalMs_, costFactor_ * lastCommitCostMs_);
-    if (clock_.nowMs() - lastCommitMs_ >= due)
+    const std::int64_t now = clock_.nowMs();
+    if (edit_ && !edit_->isVisible()) {
         commit();
+    } else if (windowHidden_) {
+        if (now - lastInsertMs_ >= kStallMs)
+            commit();
+    } else {
+        const std::int64_t due = std::max<std::int64_t>(minIntervalMs_, costFactor_ * lastCommitCostMs_);
+        if (now - lastCommitMs_ >= due)
+            commit();
+    }
 }
 
 void PenTextWriter::commit()
 {
+    watchInput(false);
     if (pending_.isEmpty())
         return;
     if (!edit_) {

@@ -5,11 +5,16 @@
 // Writing it straight into a visible QTextEdit lays the whole paragraph out again for every
 // insertion, and a fetch with a blank separator is one ever-growing paragraph: the cost per
 // character grows with the text. The writer therefore collects the characters of whole
-// blocks as runs of equal format and writes them in one edit block, at most every
-// `minIntervalMs`, and never more often than leaves the text window `costFactor` times the
-// time its last write took. Everything the link asks (length of the text, removal of the last
-// block) answers for the written and the waiting text alike, so the link never sees the
-// difference; the link writes everything out before it reads or hands over the window.
+// blocks as runs of equal format and writes them in one edit block:
+//  - while the text window is not shown at all, after every block (laying out a hidden
+//    window costs nothing);
+//  - while it is shown, at most every `minIntervalMs`, and never more often than leaves the
+//    window `costFactor` times the time its last write took;
+//  - while it is collapsed and nobody watches the text arrive, when the fetch ends or
+//    stalls for a second.
+// Before any user input reaches the program (a key, a click, a close) the waiting text is
+// written out, so every command sees the whole text. Everything the link asks (length of the
+// text, removal of the last block) answers for the written and the waiting text alike.
 //
 // The text goes to the caret where the fetch began and stays together there even when the
 // caret is moved meanwhile; the removal of the last block takes away exactly what that block
@@ -25,6 +30,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,11 +47,16 @@ struct WrittenText {
 
 class PenTextWriter : public TextSink {
 public:
+    static constexpr int kStallMs = 1000;
+
     PenTextWriter(RichEdit* textWindow, LinkClock& clock);
+    ~PenTextWriter() override;
 
     void setTextWindow(RichEdit* textWindow);
     RichEdit* textWindow() const { return edit_; }
     void setCommitPolicy(int minIntervalMs, int costFactor);
+    // The text window is collapsed for the fetch: nobody watches the text arrive.
+    void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
 
     // Starts a fetch at the caret: collapses the selection and sets the insertion font name,
     // bold and italic, the format every fetched character builds on.
@@ -75,11 +86,14 @@ private:
     };
     QTextCharFormat formatFor(const CharAttributes& attributes);
     bool insertionPointValid() const;
+    void watchInput(bool on);
+    class InputWatch;
 
     QPointer<RichEdit> edit_;
     LinkClock& clock_;
     int minIntervalMs_ = 250;
     int costFactor_ = 4;
+    bool windowHidden_ = false;
 
     QTextCharFormat base_;
     QHash<quint64, QTextCharFormat> formats_;
@@ -93,6 +107,9 @@ private:
     WrittenText block_; // what was inserted since the mark
     std::int64_t lastCommitMs_ = 0;
     std::int64_t lastCommitCostMs_ = 0;
+    std::int64_t lastInsertMs_ = 0;
+    std::unique_ptr<InputWatch> inputWatch_;
+    bool watching_ = false;
 };
 
 } // namespace vellix

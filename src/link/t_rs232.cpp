@@ -5,6 +5,7 @@
 #include "editor/rich_edit.h"
 #include "link_clock.h"
 #include "platform/prompts.h"
+#include "text_window_guard.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,26 +22,6 @@ struct SpeedRow {
 constexpr SpeedRow kSpeeds[9] = {
     {300, 450}, {1200, 100}, {2400, 100}, {4800, 50}, {9600, 25},
     {19200, 12}, {38400, 6}, {57600, 3}, {115200, 1},
-};
-
-// Disables the text window for a scope; it is enabled again however the scope ends.
-class TextWindowDisabled {
-public:
-    explicit TextWindowDisabled(QWidget* window) : window_(window)
-    {
-        if (window_)
-            window_->setEnabled(false);
-    }
-    ~TextWindowDisabled()
-    {
-        if (window_)
-            window_->setEnabled(true);
-    }
-    TextWindowDisabled(const TextWindowDisabled&) = delete;
-    TextWindowDisabled& operator=(const TextWindowDisabled&) = delete;
-
-private:
-    QPointer<QWidget> window_;
 };
 
 } // namespace
@@ -276,11 +257,7 @@ void T_RS232::runState(int state)
     case StartFetch: stateStartFetch(); break;
     case SpeedChange: stateSpeedChange(); break;
     case BlockHeader: stateBlockHeader(); break;
-    case TextBlock: {
-        TextWindowDisabled disabled(textWindow());
-        stateTextBlock();
-        break;
-    }
+    case TextBlock: stateTextBlock(); break;
     case KeptWordRecord: stateKeptWordRecord(); break;
     case Acknowledge: stateAcknowledge(); break;
     case Repeat: stateRepeat(); break;

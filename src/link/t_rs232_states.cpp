@@ -8,6 +8,7 @@
 #include "pen_config_exchange.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
+#include "text_window_guard.h"
 
 #include <QLabel>
 
@@ -143,6 +144,7 @@ void T_RS232::stateStartFetch()
     host_.setAnimationVisible(LinkAnimation::Copy, true);
     if (!s.showTransmit)
         host_.setTextWindowCollapsed(true);
+    writer_.setWindowHidden(!s.showTransmit);
     f_.lastChar = 10;
     f_.tries = 2;
     const RenderPalette palette = RenderPalette::fromSettings(s);
@@ -253,6 +255,9 @@ void T_RS232::stateTextBlock()
     if (com->bytesWaiting() <= 2 * f_.blockLen)
         return; // the block is not complete yet: look again after the interval
 
+    // The window is disabled while the block goes in (not while the link merely looks
+    // whether it is complete: toggling it costs a repaint on every poll).
+    TextWindowDisabled disabled(textWindow());
     insertion_.color = 0; // black, whatever the check finds
     if (!textBlockCheck(*com, f_.blockLen)) {
         setState(f_.tries > 8 ? Offline : Repeat, f_.tries * 100);
@@ -404,6 +409,7 @@ void T_RS232::stateOffline()
     host_.setTextWindowCollapsed(false);
     restoreWithdrawnBlock();
     writer_.commit();
+    writer_.setWindowHidden(false);
     if (RichEdit* text = textWindow())
         text->select(0, 0);
     host_.setAnimationVisible(LinkAnimation::Erase, false);

@@ -149,6 +149,8 @@ TEST(LinkEndToEnd, HangUpMidTransfer)
     // The fourth block never completes: the link keeps looking for its bytes, the count stops.
     ASSERT_TRUE(e.waitUntil([&] { return e.pen.hungUp() && e.link->state() == 1004; }));
     ASSERT_FALSE(e.waitUntil([&] { return !e.link->Timer1->isActive(); }, 500));
+    // The stalled fetch writes what it has into the text window.
+    ASSERT_TRUE(e.waitUntil([&] { return !e.link->textWriter().hasPendingText(); }, 3000));
     EXPECT_EQ(e.host.edit->text(), expectedText(3)) << "the blocks before the hang-up, whole";
 
     // The user cancels: the port is found gone, and the program is usable again.

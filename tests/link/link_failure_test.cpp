@@ -135,7 +135,9 @@ TEST(LinkFailures, BadBlocksAreRequestedAgainWithoutDuplicates)
             // The block never completes: the link keeps looking, the count stops.
             EXPECT_TRUE(rig.link().Timer1->isActive()) << c.name;
             EXPECT_EQ(rig.link().state(), 1004) << c.name;
-            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one")) << c.name;
+            EXPECT_EQ(rig.host.status(), QStringLiteral("3")) << c.name;
+            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one"))
+                << c.name << ": a stalled fetch writes what it has";
             rig.link().UebertragungAbbrechenClick();
             rig.run();
             EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one")) << c.name;
@@ -152,14 +154,25 @@ TEST(LinkFailures, RepeatRemovesExactlyTheLastBlockEvenAcrossLineBreaks)
 {
     // A pen that missed the acknowledgement sends the block again; the link takes the block
     // out and renders the repeat, so the text must come out the same, line breaks included.
-    LinkRig rig;
-    rig.settings.trennzeichenIndex = 2; // LF
-    PenScan multi = PenScan::text("x\ny\nz");
-    rig.pen->scans = {PenScan::text("first"), multi, PenScan::text("last")};
-    rig.pen->deafToAck = {1};
-    rig.link().B_TavikClick();
-    rig.run();
-    EXPECT_EQ(rig.host.edit->text(), QStringLiteral("first\r\nx\r\ny\r\nz\r\nlast"));
+    // With the text window shown the block is already in the window when it is taken out;
+    // collapsed, it is still waiting to be written.
+    for (bool shown : {false, true}) {
+        for (bool lostNext : {false, true}) {
+            LinkRig rig;
+            rig.settings.showTransmit = shown;
+            rig.settings.trennzeichenIndex = 2; // LF
+            rig.pen->scans = {PenScan::text("first"), PenScan::text("x\ny\nz"), PenScan::text("last")};
+            if (lostNext)
+                rig.pen->lostTransmissions = {2};
+            else
+                rig.pen->deafToAck = {1};
+            rig.link().B_TavikClick();
+            rig.run();
+            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("first\r\nx\r\ny\r\nz\r\nlast"))
+                << (shown ? "shown" : "collapsed") << (lostNext ? ", next block lost" : ", ack lost");
+            EXPECT_TRUE(rig.host.statuses.contains(QStringLiteral("> REPEAT")));
+        }
+    }
 }
 
 TEST(LinkFailures, TooManyTriesEndTheConnectionWithTheMessage)

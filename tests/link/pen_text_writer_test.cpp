@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -21,6 +23,8 @@ protected:
     {
         const bool deferred = GetParam();
         writer.setCommitPolicy(deferred ? 1 << 30 : 0, 0);
+        edit.show(); // a hidden text window takes every block at once
+        edit.resize(400, 300);
     }
 
     void write(const QString& text, CharAttributes attributes = {})
@@ -147,6 +151,34 @@ TEST_P(PenTextWriterTest, WritesWhenDueAndEverythingAtTheEnd)
     EXPECT_EQ(edit.text(), QStringLiteral("ab"));
     write(QStringLiteral("c"));
     writer.commit();
+    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+}
+
+TEST_P(PenTextWriterTest, UserInputFindsTheWholeText)
+{
+    writer.setCommitPolicy(1 << 30, 0);
+    writer.setWindowHidden(GetParam());
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("abc"));
+    ASSERT_TRUE(writer.hasPendingText());
+    QWidget elsewhere;
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&elsewhere, &key);
+    EXPECT_FALSE(writer.hasPendingText());
+    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+}
+
+TEST_P(PenTextWriterTest, CollapsedWindowTakesTheTextWhenTheFetchStalls)
+{
+    writer.setWindowHidden(true);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    write(QStringLiteral("abc"));
+    clock.advance(999000);
+    writer.commitIfDue();
+    EXPECT_TRUE(writer.hasPendingText());
+    clock.advance(1000);
+    writer.commitIfDue();
+    EXPECT_FALSE(writer.hasPendingText());
     EXPECT_EQ(edit.text(), QStringLiteral("abc"));
 }
 

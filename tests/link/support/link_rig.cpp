@@ -24,6 +24,8 @@ TestHost::TestHost()
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(edit);
     window.resize(574, 460);
+    // Shown, as in the program: a visible text window is where the link batches its writes.
+    window.show();
 }
 
 void TestHost::automaticSave()
