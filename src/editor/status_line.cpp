@@ -7,6 +7,21 @@
 
 namespace vellix {
 
+namespace {
+
+// The link shows the characters fetched so far as a bare number.
+bool isCount(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace
+
 StatusLine::StatusLine(QWidget* parent)
     : QStatusBar(parent)
 {
@@ -21,8 +36,16 @@ StatusLine::StatusLine(QWidget* parent)
     }
     panels_[0]->setFixedWidth(75);
     panels_[0]->setText(QStringLiteral("offline"));
+    // Its name is what assistive technology hears; this class decides when it changes.
+    setAnnouncesText(panels_[0], true);
     addWidget(panels_[0]);
     addWidget(panels_[1], 1);
+
+    const auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    now_ = [started] { return started->elapsed(); };
+    pendingTimer_.setSingleShot(true);
+    connect(&pendingTimer_, &QTimer::timeout, this, &StatusLine::announcePending);
 }
 
 QLabel* StatusLine::panel(int index) const
@@ -38,8 +61,49 @@ QString StatusLine::panelText(int index) const
 
 void StatusLine::setPanelText(int index, const QString& text)
 {
-    if (QLabel* label = panel(index))
-        label->setText(text);
+    QLabel* label = panel(index);
+    if (!label)
+        return;
+    label->setText(text);
+    if (index == 0)
+        announceLinkStatus(text);
+}
+
+QString StatusLine::announcedLinkStatus() const
+{
+    return panels_[0]->accessibleName();
+}
+
+void StatusLine::announceLinkStatus(const QString& text)
+{
+    if (!isCount(text)) {
+        pendingTimer_.stop();
+        countAnnounced_ = false;
+        panels_[0]->setAccessibleName(text);
+        return;
+    }
+    const qint64 now = now_();
+    const qint64 since = now - lastCountAt_;
+    if (!countAnnounced_ || since >= kCountInterval) {
+        pendingTimer_.stop();
+        countAnnounced_ = true;
+        lastCountAt_ = now;
+        panels_[0]->setAccessibleName(text);
+    } else if (!pendingTimer_.isActive()) {
+        // The newest count goes out when its turn comes; counts in between are skipped.
+        pendingTimer_.start(static_cast<int>(kCountInterval - since));
+    }
+}
+
+void StatusLine::announcePending()
+{
+    pendingTimer_.stop();
+    const QString text = panels_[0]->text();
+    if (text == panels_[0]->accessibleName())
+        return;
+    lastCountAt_ = now_();
+    countAnnounced_ = isCount(text);
+    panels_[0]->setAccessibleName(text);
 }
 
 QStringList StatusLine::panelTexts() const

@@ -2,9 +2,17 @@
 // StatusLine: the main window's status bar with two panels. Panel 0 (75 px) belongs to the
 // pen link and shows its state words; panel 1 shows the long hint of what the pointer is on.
 // The panels are plain labels, so a screen reader reads their current text.
+//
+// Panel 0 tells assistive technology of its changes itself: every state word at once, but
+// the character count that grows block by block during a fetch at most once a second (and
+// its last value when the count stops), so that a screen reader keeps up with the link.
 
+#include <QElapsedTimer>
 #include <QStatusBar>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -16,6 +24,9 @@ class StatusLine : public QStatusBar {
     Q_PROPERTY(QString simpleText READ simpleText WRITE setSimpleText)
     Q_PROPERTY(QStringList panels READ panelTexts WRITE setPanelTexts)
 public:
+    // Least time between two announcements of a character count.
+    static constexpr int kCountInterval = 1000;
+
     explicit StatusLine(QWidget* parent = nullptr);
 
     int panelCount() const { return 2; }
@@ -24,6 +35,14 @@ public:
     QStringList panelTexts() const;
     void setPanelTexts(const QStringList& texts);  // extra entries are ignored
     QLabel* panel(int index) const;
+
+    // What assistive technology was last told of panel 0 (its accessible name).
+    QString announcedLinkStatus() const;
+    // The clock the pacing reads, in milliseconds; tests give their own.
+    void setClock(std::function<qint64()> now) { now_ = std::move(now); }
+    // True while a count waits for its turn; announcePending() gives it at once.
+    bool hasPendingAnnouncement() const { return pendingTimer_.isActive(); }
+    void announcePending();
 
     // Shown only in single-line mode, which this program never switches on; kept so that a
     // language switch can set it like any other text.
@@ -37,8 +56,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void announceLinkStatus(const QString& text);
+
     QLabel* panels_[2] = {};
     QString simpleText_;
+    std::function<qint64()> now_;
+    qint64 lastCountAt_ = 0;
+    bool countAnnounced_ = false;
+    QTimer pendingTimer_;
 };
 
 } // namespace vellix

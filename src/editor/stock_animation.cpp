@@ -1,14 +1,33 @@
 #include "stock_animation.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 
 namespace vellix {
 
+namespace {
+
+// Screen readers learn that this is an animation (a sign that work goes on), not an empty
+// area of the window.
+QAccessibleInterface* animationFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("vellix::StockAnimation") || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Animation);
+}
+
+} // namespace
+
 StockAnimation::StockAnimation(Kind kind, QWidget* parent)
     : QWidget(parent), kind_(kind)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&animationFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     timer_.setInterval(80);
     connect(&timer_, &QTimer::timeout, this, &StockAnimation::advance);
     setAttribute(Qt::WA_OpaquePaintEvent, false);

@@ -87,6 +87,9 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
 
     ProgramIcon = label(Panel1, "ProgramIcon", QString());
     ProgramIcon->setPixmap(programIcon());
+    setLanguageNames(ProgramIcon, {QStringLiteral("Programmsymbol"), QStringLiteral("Program icon"),
+                                   QStringLiteral("Icône du programme"), QStringLiteral("Icono del programa"),
+                                   QStringLiteral("Icona del programma")});
     ProductName = label(Panel1, "ProductName", QStringLiteral("VELLIX"));
     QFont big = ProductName->font();
     big.setPointSizeF(big.pointSizeF() * 1.8);
@@ -135,7 +138,11 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     names->addWidget(ProductName);
     names->addWidget(Version);
     head->addLayout(names, 1);
+    // The heading names the column of roles; the column of names says what it holds itself.
     L_mitwirkende->setBuddy(Memo1);
+    setLanguageNames(Memo2, {QStringLiteral("Namen der Mitwirkenden"), QStringLiteral("Names of the contributors"),
+                             QStringLiteral("Noms des contributeurs"), QStringLiteral("Nombres de los colaboradores"),
+                             QStringLiteral("Nomi dei collaboratori")});
     auto* credits = new QHBoxLayout;
     credits->addWidget(Memo1, 2);
     credits->addWidget(Memo2, 3);
@@ -156,6 +163,10 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     zeichenGeladen = label(this, "zeichenGeladen", QStringLiteral("0"), right);
     Label3 = label(this, "Label3", QStringLiteral("Anzahl Zeilen :"), right);
     Zeilen = label(this, "Zeilen", QStringLiteral("0"), right);
+    // Each caption labels its count, so that a screen reader reads them as pairs.
+    Label1->setBuddy(zeichen);
+    Label2->setBuddy(zeichenGeladen);
+    Label3->setBuddy(Zeilen);
     auto* counts = new QGridLayout;
     counts->addWidget(Label1, 0, 0);
     counts->addWidget(zeichen, 0, 1);

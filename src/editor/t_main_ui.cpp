@@ -10,6 +10,8 @@
 #include "stock_animation.h"
 #include "tool_icons.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
@@ -17,7 +19,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace vellix {
 
@@ -43,6 +47,132 @@ protected:
     }
 };
 
+// A command of the menus or the context menu as a screen reader meets it. Qt's own menu
+// item gives the caption and the accelerator only; this one gives the long hint as the
+// description too, as every other control of the program does, and runs the command after
+// the request has returned, so that a command that opens a modal box (the erase question)
+// does not hold up the screen reader that asked for it.
+class CommandItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit CommandItemAccessible(QAction* action) : action_(action) {}
+
+    bool isValid() const override { return action_ && owner(); }
+    QObject* object() const override { return action_; }
+    QWindow* window() const override
+    {
+        for (QWidget* w = owner(); w; w = w->parentWidget())
+            if (QWindow* handle = w->windowHandle())
+                return handle;
+        return nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override
+    {
+        return action_ && action_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QRect rect() const override
+    {
+        auto* menu = qobject_cast<QMenu*>(owner());
+        if (!menu || !action_)
+            return {};
+        return menu->actionGeometry(action_).translated(menu->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!action_)
+            return s;
+        QWidget* own = owner();
+        if (!own || !own->isVisible() || !action_->isVisible())
+            s.invisible = true;
+        if (auto* menu = qobject_cast<QMenu*>(own); menu && menu->activeAction() == action_) {
+            s.focused = true;
+            s.active = true;
+        }
+        if (action_->isSeparator() || !action_->isEnabled())
+            s.disabled = true;
+        s.focusable = !action_->isSeparator();
+        s.checkable = action_->isCheckable();
+        s.checked = action_->isChecked();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!action_ || action_->isSeparator())
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return withoutMnemonic(action_->text());
+        case QAccessible::Description:
+            return action_->statusTip();
+        case QAccessible::Help:
+            return action_->whatsThis();
+        case QAccessible::Accelerator:
+            return action_->shortcut().isEmpty() ? mnemonicKey() : action_->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!action_ || action_->isSeparator())
+            return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& name) override
+    {
+        if (action_ && name == pressAction() && action_->isEnabled())
+            QMetaObject::invokeMethod(action_, &QAction::trigger, Qt::QueuedConnection);
+    }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        const QString key = text(QAccessible::Accelerator);
+        return name == pressAction() && !key.isEmpty() ? QStringList{key} : QStringList{};
+    }
+
+private:
+    // The menu that shows the action.
+    QWidget* owner() const
+    {
+        if (!action_)
+            return nullptr;
+        for (QObject* o : action_->associatedObjects())
+            if (qobject_cast<QMenu*>(o))
+                return static_cast<QWidget*>(o);
+        return nullptr;
+    }
+    QString mnemonicKey() const
+    {
+        const QKeySequence key = QKeySequence::mnemonic(action_->text());
+        return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
+    }
+
+    QPointer<QAction> action_;
+};
+
+// The commands of the main window, and the entries of its context menu, are its own
+// children; actions anywhere else keep Qt's interface.
+QAccessibleInterface* commandItemFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QAction") || !qobject_cast<T_Main*>(object->parent()))
+        return nullptr;
+    auto* action = static_cast<QAction*>(object);
+    for (QObject* o : action->associatedObjects())
+        if (qobject_cast<QMenu*>(o))
+            return new CommandItemAccessible(action);
+    return nullptr;
+}
+
 } // namespace
 
 QAction* T_Main::addCommand(const QString& name, const QString& caption, const QString& hint,
@@ -60,6 +190,11 @@ QAction* T_Main::addCommand(const QString& name, const QString& caption, const Q
 
 void T_Main::buildActions()
 {
+    static const bool accessibleCommands = [] {
+        QAccessible::installFactory(&commandItemFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleCommands);
     // name, caption, hint, help context, shortcut
     struct Row { const char* name; const char* caption; const char* hint; int help; const char* key; };
     static const Row rows[] = {
@@ -122,8 +257,12 @@ void T_Main::buildMenus()
             }
             menu->addAction(action(item));
         }
+        updateAccessibleName(menu, nullptr);
     }
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    setLanguageNames(menuBar(), {QStringLiteral("Menüleiste"), QStringLiteral("Menu bar"),
+                                 QStringLiteral("Barre de menus"), QStringLiteral("Barra de menús"),
+                                 QStringLiteral("Barra dei menu")});
 }
 
 void T_Main::buildContextMenu()
@@ -156,12 +295,21 @@ void T_Main::buildContextMenu()
         entry->setObjectName(QString::fromLatin1(r.name));
         setHint(entry, hint(target));
         entry->setProperty(kHelpContext, target->property(kHelpContext));
-        // The entry runs the command of its menu item and follows its enabled state.
+        // The entry runs the command of its menu item and follows its enabled state and its
+        // hint (the tables give two of the entries no hint of their own).
         connect(entry, &QAction::triggered, target, &QAction::trigger);
         entry->setEnabled(target->isEnabled());
         connect(target, &QAction::enabledChanged, entry, &QAction::setEnabled);
+        connect(target, &QAction::changed, entry, [entry, target] {
+            const QString targetHint = hint(target);
+            if (!targetHint.isEmpty() && targetHint != hint(entry))
+                setHint(entry, targetHint);
+        });
         PopupMenu1->addAction(entry);
     }
+    setLanguageNames(PopupMenu1, {QStringLiteral("Kontextmenü"), QStringLiteral("Context menu"),
+                                  QStringLiteral("Menu contextuel"), QStringLiteral("Menú contextual"),
+                                  QStringLiteral("Menu contestuale")});
 }
 
 void T_Main::buildSpeedBar()
@@ -260,6 +408,11 @@ void T_Main::buildClientArea()
     AnimateErase->setObjectName(QStringLiteral("AnimateErase"));
     AnimateErase->setFixedHeight(60);
     AnimateErase->hide();
+    setLanguageNames(AnimateErase, {QStringLiteral("Lesestift-Speicher wird gelöscht"),
+                                    QStringLiteral("Erasing VELLIX memory"),
+                                    QStringLiteral("Effacement de la mémoire du stylo lecteur"),
+                                    QStringLiteral("Borrando la memoria del estilo lector"),
+                                    QStringLiteral("Cancellazione della memoria della penna lettrice")});
     column->addWidget(AnimateErase);
 
     // The text sits in a panel of its own, so that it can leave the layout (height 0) while
@@ -277,6 +430,11 @@ void T_Main::buildClientArea()
     AnimateCopy->setObjectName(QStringLiteral("AnimateCopy"));
     AnimateCopy->setFixedHeight(60);
     AnimateCopy->hide();
+    setLanguageNames(AnimateCopy, {QStringLiteral("Text wird aus dem Lesestift übertragen"),
+                                   QStringLiteral("Transferring text from VELLIX"),
+                                   QStringLiteral("Transfert du texte depuis le stylo lecteur"),
+                                   QStringLiteral("Transfiriendo el texto del estilo lector"),
+                                   QStringLiteral("Trasferimento del testo dalla penna lettrice")});
     column->addWidget(AnimateCopy);
 
     setCentralWidget(client);

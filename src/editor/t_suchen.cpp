@@ -31,8 +31,9 @@ T_Suchen::T_Suchen(RichEdit* richEdit1, QWidget* parent)
     Suchstring = new QLineEdit(this);
     Suchstring->setObjectName(QStringLiteral("Suchstring"));
     setHint(Suchstring, QStringLiteral("Im Textfenster zu suchender Text"));
-    // The field shows no text of its own to be named by.
-    Suchstring->setAccessibleName(Suchstring->toolTip());
+    // The field shows no text of its own to be named by: its hint names it, in the language
+    // the window's table gives the hint.
+    updateAccessibleName(Suchstring, nullptr);
     Suchstring->installEventFilter(this);
 
     B_suchen = new QPushButton(QStringLiteral("Suchen/Weitersuchen"), this);

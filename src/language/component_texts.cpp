@@ -1,5 +1,7 @@
 #include "component_texts.h"
 
+#include "t_base_multi_lang.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -29,6 +31,12 @@ const char* const kStatusPanel = "statusPanel";
 const char* const kSimpleText = "simpleText";
 // Marks an accessible name that came from a hint, so that it can follow the hint.
 const char* const kNameFromHint = "vellixNameFromHint";
+// Texts by language of controls without table entries, and the language a window's such
+// texts were last brought to.
+const char* const kLanguageHints = "vellixLanguageHints";
+const char* const kLanguageNames = "vellixLanguageNames";
+const char* const kTextsLanguage = "vellixTextsLanguage";
+const char* const kAnnouncesText = "vellixAnnouncesText";
 
 // An open or save dialog as the window keeps it: any object with a title and a filter.
 bool isFileDialogTexts(const QObject* o)
@@ -94,6 +102,48 @@ QMetaProperty writableStringProperty(const QObject* o, const char* name)
 bool textIsCaption(const QObject* o)
 {
     return qobject_cast<const QLabel*>(o) || qobject_cast<const QAbstractButton*>(o);
+}
+
+// The active language of the window's own translation component, or -1 without one.
+int activeLanguageOf(const QWidget* window)
+{
+    const auto* component = window ? window->findChild<TBaseMultiLang*>(QString(), Qt::FindDirectChildrenOnly)
+                                   : nullptr;
+    return component ? component->ActiveLanguage() : -1;
+}
+
+// The language that o's window shows: that of the nearest ancestor with a translation
+// component; the design language (0) before the component exists.
+int languageOf(const QObject* o)
+{
+    for (; o; o = o->parent()) {
+        if (const auto* w = qobject_cast<const QWidget*>(o)) {
+            const int language = activeLanguageOf(w);
+            if (language >= 0)
+                return language;
+        }
+    }
+    return 0;
+}
+
+// A missing or empty text falls back to the design language's.
+QString textFor(const QStringList& texts, int language)
+{
+    if (language >= 0 && language < texts.size() && !texts.at(language).isEmpty())
+        return texts.at(language);
+    return texts.isEmpty() ? QString() : texts.constFirst();
+}
+
+void applyLanguageTextsTo(QWidget* w, int language)
+{
+    const QStringList hints = w->property(kLanguageHints).toStringList();
+    if (!hints.isEmpty()) {
+        setHint(w, textFor(hints, language));
+        updateAccessibleName(w, nullptr);
+    }
+    const QStringList names = w->property(kLanguageNames).toStringList();
+    if (!names.isEmpty())
+        w->setAccessibleName(textFor(names, language));
 }
 
 QStringList memoLines(const QString& text)
@@ -385,8 +435,72 @@ void setHint(QObject* c, const QString& hint)
     }
 }
 
+void setAnnouncesText(QLabel* panel, bool on)
+{
+    panel->setProperty(kAnnouncesText, on ? QVariant(true) : QVariant());
+    if (on)
+        panel->setAccessibleName(panel->text());
+}
+
+bool announcesText(const QLabel* panel)
+{
+    return panel->property(kAnnouncesText).toBool();
+}
+
+QString withoutMnemonic(const QString& caption)
+{
+    QString result;
+    result.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;  // "&x" is x, "&&" is one ampersand
+        result.append(caption.at(i));
+    }
+    return result;
+}
+
+void setLanguageHints(QWidget* w, const QStringList& hints)
+{
+    w->setProperty(kLanguageHints, hints);
+    applyLanguageTextsTo(w, languageOf(w));
+}
+
+void setLanguageNames(QWidget* w, const QStringList& names)
+{
+    w->setProperty(kLanguageNames, names);
+    applyLanguageTextsTo(w, languageOf(w));
+}
+
+void applyLanguageTexts(QWidget* window, int language)
+{
+    window->setProperty(kTextsLanguage, language);
+    for (QObject* o : ownedObjects(window)) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && (w->property(kLanguageHints).isValid() || w->property(kLanguageNames).isValid()))
+            applyLanguageTextsTo(w, language);
+    }
+}
+
 void updateAccessibleName(QObject* c, const QWidget* window)
 {
+    if (window) {
+        // Once per change of language: the texts that no table entry sets.
+        const int language = activeLanguageOf(window);
+        const QVariant done = window->property(kTextsLanguage);
+        if (language >= 0 && (!done.isValid() || done.toInt() != language))
+            applyLanguageTexts(const_cast<QWidget*>(window), language);
+    }
+    if (auto* menu = qobject_cast<QMenu*>(c)) {
+        // A menu does not show its title itself; the item that opens it does.
+        if (!menu->title().isEmpty())
+            menu->setAccessibleName(withoutMnemonic(menu->title()));
+        return;
+    }
+    if (auto* bar = qobject_cast<QStatusBar*>(c)) {
+        for (QLabel* panel : statusPanels(bar))
+            if (announcesText(panel))
+                panel->setAccessibleName(panel->text());
+    }
     auto* widget = qobject_cast<QWidget*>(c);
     if (!widget || widget->isWindow())
         return;

@@ -58,6 +58,11 @@ void markStatusPanel(QLabel* panel, int index);
 QList<QLabel*> statusPanels(const QStatusBar* bar);
 QString statusSimpleText(const QStatusBar* bar);
 void setStatusSimpleText(QStatusBar* bar, const QString& text);
+// A panel that tells assistive technology of its changes itself (paced, see StatusLine)
+// carries its text as its accessible name; a language application renews that name with the
+// text it sets.
+void setAnnouncesText(QLabel* panel, bool on);
+bool announcesText(const QLabel* panel);
 
 // File dialogs. The filter is written "description|pattern|description|pattern...".
 QString fileDialogTitle(const QObject* dialog);
@@ -74,7 +79,23 @@ QString longHint(const QString& hint);
 
 // Keeps an accessible name on a control that shows no text of its own and has no buddy
 // label, taken from its short hint, so that screen readers can name it; controls that
-// show their own text are named by it.
+// show their own text are named by it. A menu is named by its title, and a status panel
+// whose name follows its text takes the text the table gave it. The language application
+// calls this for every component it sets; the first call after a change of language also
+// brings the window's language texts (below) to the new language.
 void updateAccessibleName(QObject* component, const QWidget* window);
+
+// Texts in every interface language (in the column order of the translation tables) for
+// what a window's table does not hold: controls this program adds or draws itself. Hints
+// go where a table's hint goes (tool tip, status tip, description, and the name where the
+// control shows no text); names are accessible names. They take the language of the
+// window's translation component at once and follow it from then on.
+void setLanguageHints(QWidget* component, const QStringList& hints);
+void setLanguageNames(QWidget* component, const QStringList& names);
+// Brings every control of the window that carries language texts to the language.
+void applyLanguageTexts(QWidget* window, int language);
+
+// A caption without its mnemonic marker ("&Datei" -> "Datei", "A && B" -> "A & B").
+QString withoutMnemonic(const QString& caption);
 
 } // namespace vellix

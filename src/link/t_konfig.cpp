@@ -1,6 +1,7 @@
 #include "t_konfig.h"
 
 #include "com_port_interface.h"
+#include "language/component_texts.h"
 #include "pair_rule.h"
 #include "platform/help.h"
 
@@ -58,13 +59,6 @@ QProgressBar* makeGauge(const char* name, int value, const QString& style, QWidg
     gauge->setAlignment(Qt::AlignCenter);
     gauge->setStyleSheet(style);
     return gauge;
-}
-
-void setHint(QWidget* widget, const QString& hint)
-{
-    const int bar = static_cast<int>(hint.indexOf(QLatin1Char('|')));
-    widget->setToolTip(bar < 0 ? hint : hint.left(bar));
-    widget->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
 } // namespace
@@ -164,8 +158,13 @@ T_Konfig::T_Konfig(QWidget* parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
                                            style()->standardIcon(QStyle::SP_DialogHelpButton)));
-    SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
-    SpeedButton1->setToolTip(QStringLiteral("Hilfe"));
+    // The window's table has no entry for the button: it carries its hint, which also names
+    // it, in every language.
+    setLanguageHints(SpeedButton1, {QStringLiteral("Hilfe|Hilfe zur Lesestift-Konfiguration anzeigen."),
+                                    QStringLiteral("Help|Shows help on the VELLIX configuration"),
+                                    QStringLiteral("Aide|Affiche l'aide sur la configuration du stylo lecteur."),
+                                    QStringLiteral("Ayuda|Muestra la ayuda sobre la configuración del estilo lector."),
+                                    QStringLiteral("Guida|Mostra la guida sulla configurazione della penna lettrice.")});
     B_OK = new QPushButton(QStringLiteral("OK"), Panel2);
     B_OK->setObjectName(QStringLiteral("B_OK"));
     B_OK->setDefault(true);

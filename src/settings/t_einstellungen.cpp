@@ -36,16 +36,22 @@ const char* const helpFiles[languageCount] = {"Vellx_d.hlp", "Vellx_e.hlp", "Vel
 
 // The device field is this program's own addition on Linux and has no entries in the
 // translation tables, so it carries its texts itself.
+// The same holds for the name of the background-load track bar, which has no label: screen
+// readers need a name for it in the interface language.
 struct DeviceTexts {
     const char* label;
     const char* hint;
+    const char* loadName;
 };
 const DeviceTexts deviceTexts[languageCount] = {
-    {"Gerät", "Gerätedatei, die dieser COM-Port öffnet (z. B. /dev/ttyUSB0)"},
-    {"Device", "Device file this COM port opens (for example /dev/ttyUSB0)"},
-    {"Périphérique", "Fichier de périphérique ouvert par ce port COM (par exemple /dev/ttyUSB0)"},
-    {"Dispositivo", "Archivo de dispositivo que abre este puerto COM (por ejemplo /dev/ttyUSB0)"},
-    {"Dispositivo", "File di dispositivo aperto da questa porta COM (ad esempio /dev/ttyUSB0)"},
+    {"Gerät", "Gerätedatei, die dieser COM-Port öffnet (z. B. /dev/ttyUSB0)", "Hintergrundlast"},
+    {"Device", "Device file this COM port opens (for example /dev/ttyUSB0)", "Background load"},
+    {"Périphérique", "Fichier de périphérique ouvert par ce port COM (par exemple /dev/ttyUSB0)",
+     "Charge de fond"},
+    {"Dispositivo", "Archivo de dispositivo que abre este puerto COM (por ejemplo /dev/ttyUSB0)",
+     "Carga de fondo"},
+    {"Dispositivo", "File di dispositivo aperto da questa porta COM (ad esempio /dev/ttyUSB0)",
+     "Carico di fondo"},
 };
 
 } // namespace
@@ -204,6 +210,10 @@ void T_Einstellungen::retranslateLinuxControls(int language)
     ComDevice->setToolTip(hint);
     ComDevice->setStatusTip(hint);
     ComDevice->setAccessibleDescription(hint);
+    // The typing field of the device list is what has the focus; it takes the list's label.
+    ComDevice->lineEdit()->setAccessibleName(L_ComDevice->text());
+    ComDevice->lineEdit()->setAccessibleDescription(hint);
+    Last->setAccessibleName(QString::fromUtf8(deviceTexts[language].loadName));
     // A read-only field in a group box has no label of its own: the group names it.
     SchriftMonospace->setAccessibleName(BoxMonospace->title());
 }

@@ -242,7 +242,6 @@ void T_Einstellungen::buildButtonPanel()
     Last = named(new LoadTrackBar, "Last");
     Last->setRange(lastMin, lastMax);
     Last->setMarkedRange(3, 10);
-    Last->setAccessibleName(QStringLiteral("Hintergrundlast"));
     Last->setMinimumWidth(200);
     Last->hide();
     row->addWidget(Last);
@@ -255,8 +254,7 @@ void T_Einstellungen::buildButtonPanel()
     SpeedButton1->setIconSize(QSize(20, 20));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->installEventFilter(this);
-    setHint(SpeedButton1, QStringLiteral("Hilfe"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
+    setHint(SpeedButton1, QStringLiteral("Hilfe"));  // named by its hint (see eventFilter)
     row->addWidget(SpeedButton1);
 
     B_OK = named(new QPushButton(QStringLiteral("OK")), "B_OK");

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,7 +99,9 @@ void T_tabelle::buildControls()
 
     Grid = named(new QTableView(this), "Grid");
     Grid->setModel(model_);
-    Grid->setAccessibleName(QStringLiteral("Tabelle"));
+    // The grid has no label; screen readers name it as the window is named.
+    setLanguageNames(Grid, {QStringLiteral("Tabelle"), QStringLiteral("Table"), QStringLiteral("Tableau"),
+                            QStringLiteral("Tabla"), QStringLiteral("Tabella")});
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = Grid->horizontalHeader();
@@ -120,9 +123,15 @@ void T_tabelle::buildControls()
     B_ABBRUCH = named(new QPushButton(QStringLiteral("Abbrechen"), this), "B_ABBRUCH");
     setHint(B_ABBRUCH, QStringLiteral("Tabellenbearbeitung beenden, ohne das Textfenster zu ändern"));
     SpeedButton1 = named(new QToolButton(this), "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("?"));
-    SpeedButton1->setAccessibleName(QStringLiteral("Hilfe"));
-    setHint(SpeedButton1, QStringLiteral("Hilfe"));
+    // A picture, as on the other dialogs; the window's table has no entry for the button, so
+    // it carries its hint (which also names it) in every language.
+    SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
+                                           style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    setLanguageHints(SpeedButton1, {QStringLiteral("Hilfe|Hilfe zur Tabellenbearbeitung anzeigen."),
+                                    QStringLiteral("Help|Shows help on editing tables"),
+                                    QStringLiteral("Aide|Affiche l'aide sur la modification des tableaux."),
+                                    QStringLiteral("Ayuda|Muestra la ayuda sobre la edición de tablas."),
+                                    QStringLiteral("Guida|Mostra la guida sulla modifica delle tabelle.")});
 
     // Only hands the table to the clipboard.
     tabTxt = named(new RichEdit(this), "tabTxt");

@@ -104,9 +104,12 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    // The header row of the table is always empty.
+    // The header row of the table is always empty; screen readers call a column by its
+    // number instead.
     if (role == Qt::DisplayRole)
         return orientation == Qt::Horizontal ? QVariant(QString()) : QVariant(section + 1);
+    if (role == Qt::AccessibleTextRole)
+        return QString::number(section + 1);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
