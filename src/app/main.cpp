@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -20,6 +21,14 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellix"));
+    // The desktop matches the window to its launcher and icon by this name (Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellix.Vellix"));
+    QIcon icon = QIcon::fromTheme(QStringLiteral("vellix"));
+    if (icon.isNull()) {
+        for (int size : {16, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/vellix-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
     QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the run
     vellix::setApplicationTitle(QStringLiteral("Vellix"));
     vellix::setHelpFile(QStringLiteral("Vellx_d.hlp"));
