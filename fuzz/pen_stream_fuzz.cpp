@@ -5,7 +5,8 @@
 //   scan, bits 3-4: separator (TAB, BLANK, LF, none), bit 5: the text window holds text
 //   before the fetch, bits 6-7: 0 or 1 a text fetch, 2 a kept-words fetch, 3 the kept-words
 //   list given as text lines.
-//   keep count: the number of kept words to trim to (a signed byte).
+//   keep count: the number of kept words to trim to, a signed byte; beyond ±100 it stands for
+//   the ends of the int range (101 .. 127 up to INT_MAX, -101 .. -128 down to INT_MIN).
 // Text fetch: 0x84 L, 2·L bytes of pairs, a check byte; 0x83 ends; any other header byte is
 // noise the link passes over. Kept-words fetch: 0x84 and a record of four bytes.
 #include "fuzz_check.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -219,7 +221,11 @@ void fuzzKeptWordsList(std::span<const std::uint8_t> bytes, int keep)
     KeptWords words;
     words.setLines(lines);
     const int count = words.lineCount();
-    for (int index = -1; index <= count; ++index) {
+    // The words where the write-back reads them, and the places just outside the list.
+    std::vector<int> indexes{-1, count - 3, count};
+    for (int index = 0; index < count && indexes.size() < 64; index += KeptWords::kRecordSize)
+        indexes.push_back(index);
+    for (const int index : indexes) {
         const bool whole = index >= 0 && index + KeptWords::kRecordSize <= count;
         FUZZ_CHECK(words.hasWordAt(index) == whole);
         std::array<std::uint8_t, KeptWords::kRecordSize> expected{};
@@ -240,6 +246,16 @@ void fuzzKeptWordsList(std::span<const std::uint8_t> bytes, int keep)
     checkTrim(lines, keep, words);
 }
 
+int keepCount(std::uint8_t byte)
+{
+    const int k = static_cast<std::int8_t>(byte);
+    if (k > 100)
+        return std::numeric_limits<int>::max() - (127 - k);
+    if (k < -100)
+        return std::numeric_limits<int>::min() + (k + 128);
+    return k;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -247,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2)
         return 0;
     const std::uint8_t options = data[0];
-    const int keep = static_cast<std::int8_t>(data[1]);
+    const int keep = keepCount(data[1]);
     const std::span<const std::uint8_t> stream(data + 2, size - 2);
 
     RenderSwitches switches;
