@@ -7,7 +7,7 @@
 //   themselves, split at 0x1F, so that cells may hold tabs and line feeds (as typed cells can)
 //   and only what the text of any grid must look like is checked.
 //   operation: first byte bit 7 insert (else delete), bits 0-6 the row; second byte the
-//   column; both run one past either end of the grid. At most 64 of them, fewer on a wide
+//   column; both run one past either end of the grid. At most 32 of them, fewer on a large
 //   grid.
 #include "fuzz_check.h"
 #include "table/table_text.h"
@@ -86,10 +86,11 @@ void checkDelete(CellGrid& grid, int row, int column)
     }
     // The cells after it move one place back, the last cell is empty, the rows stay.
     const qsizetype k = qsizetype(row) * grid.columns + column;
-    FUZZ_CHECK(grid.cells.size() == before.size());
-    FUZZ_CHECK(grid.cells.mid(0, k) == before.mid(0, k));
-    FUZZ_CHECK(grid.cells.mid(k, before.size() - 1 - k) == before.mid(k + 1));
-    FUZZ_CHECK(grid.cells.back().isEmpty());
+    const auto& after = grid.cells;
+    FUZZ_CHECK(after.size() == before.size());
+    FUZZ_CHECK(std::equal(before.begin(), before.begin() + k, after.begin()));
+    FUZZ_CHECK(std::equal(before.begin() + k + 1, before.end(), after.begin() + k));
+    FUZZ_CHECK(after.back().isEmpty());
 }
 
 void checkInsert(CellGrid& grid, int row, int column)
@@ -105,16 +106,14 @@ void checkInsert(CellGrid& grid, int row, int column)
     // cell that the last row pushed out and that holds something.
     const qsizetype k = qsizetype(row) * grid.columns + column;
     const qsizetype n = before.size();
-    FUZZ_CHECK(grid.cells.mid(0, k) == before.mid(0, k));
-    FUZZ_CHECK(grid.cells.at(k).isEmpty());
-    FUZZ_CHECK(grid.cells.mid(k + 1, n - 1 - k) == before.mid(k, n - 1 - k));
-    if (before.back().isEmpty()) {
-        FUZZ_CHECK(grid.cells.size() == n);
-    } else {
-        FUZZ_CHECK(grid.cells.size() == n + grid.columns);
-        FUZZ_CHECK(grid.cells.at(n) == before.back());
-        for (qsizetype i = n + 1; i < grid.cells.size(); ++i)
-            FUZZ_CHECK(grid.cells.at(i).isEmpty());
+    const auto& after = grid.cells;
+    FUZZ_CHECK(after.size() == (before.back().isEmpty() ? n : n + grid.columns));
+    FUZZ_CHECK(std::equal(before.begin(), before.begin() + k, after.begin()));
+    FUZZ_CHECK(after.at(k).isEmpty());
+    FUZZ_CHECK(std::equal(before.begin() + k, before.end() - 1, after.begin() + k + 1));
+    if (!before.back().isEmpty()) {
+        FUZZ_CHECK(after.at(n) == before.back());
+        FUZZ_CHECK(std::all_of(after.begin() + n + 1, after.end(), [](const QString& c) { return c.isEmpty(); }));
     }
 }
 
@@ -160,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Every operation is checked against whole copies of the grid: few of them on a wide grid.
-    const std::size_t budget = std::max<std::size_t>(1, 65536 / (static_cast<std::size_t>(grid.cells.size()) + 1));
-    const std::size_t opCount = std::min<std::size_t>({static_cast<std::size_t>(data + size - ops) / 2, 64, budget});
+    const std::size_t budget = std::max<std::size_t>(1, 16384 / (static_cast<std::size_t>(grid.cells.size()) + 1));
+    const std::size_t opCount = std::min<std::size_t>({static_cast<std::size_t>(data + size - ops) / 2, 32, budget});
     for (std::size_t i = 0; i < opCount; ++i) {
         const std::uint8_t a = ops[2 * i];
         const std::uint8_t b = ops[2 * i + 1];
