@@ -29,3 +29,12 @@ void copySelectionToClipboard(const RichEdit& edit)
 }
 
 } // namespace vellix
+
+namespace vellix {
+
+QMimeData* RichEdit::createMimeDataFromSelection() const
+{
+    return selectionMimeData(*this);
+}
+
+} // namespace vellix

@@ -97,6 +97,11 @@ public:
     // printer), under the given job title.
     void print(QPrinter& printer, const QRect& printArea, const QString& jobTitle) const;
 
+protected:
+    // Copies typed with the keyboard (Ctrl+C, Ctrl+X, drag) carry Rich Text too, like the
+    // menu commands.
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     bool plainTextMode_ = false;
 };
