@@ -179,6 +179,7 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
 
     Schliessen = new QPushButton(QStringLiteral("Schließen"), this);
     Schliessen->setObjectName(QStringLiteral("Schliessen"));
+    Schliessen->setDefault(true);
     setHint(Schliessen, QStringLiteral("Fenster schließen"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -247,6 +248,9 @@ void T_Info::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
+    // The box opens on its button, so that Enter closes it and a screen reader starts with
+    // the box rather than inside the credits.
+    Schliessen->setFocus(Qt::OtherFocusReason);
 }
 
 void T_Info::keyPressEvent(QKeyEvent* event)

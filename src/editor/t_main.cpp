@@ -71,6 +71,8 @@ T_Main::T_Main(QWidget* parent)
     connect(RichEdit1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(pos));
     });
+    // The Menu key and Shift+F10 open the context menu at the caret.
+    RichEdit1->installEventFilter(this);
 
     OpenDialog = new CommonFileDialog(CommonFileDialog::Kind::Open, QStringLiteral("OpenDialog"), this);
     OpenDialog->setTitle(QStringLiteral("Öffnen"));
@@ -325,8 +327,34 @@ void T_Main::showContextHelp()
     helpContext(helpContextOf(focus ? static_cast<QObject*>(focus) : this));
 }
 
+void T_Main::showContextMenuAtCaret()
+{
+    const QRect caret = RichEdit1->cursorRect();
+    QPoint at = caret.bottomLeft();
+    if (!RichEdit1->viewport()->rect().contains(at))
+        at = RichEdit1->viewport()->rect().center();  // caret scrolled out of sight
+    PopupMenu1->popup(RichEdit1->viewport()->mapToGlobal(at));
+    // Opened from the keyboard, the menu starts on its first command, which a screen reader
+    // then reads out.
+    for (QAction* entry : PopupMenu1->actions()) {
+        if (!entry->isSeparator() && entry->isEnabled() && entry->isVisible()) {
+            PopupMenu1->setActiveAction(entry);
+            break;
+        }
+    }
+}
+
 bool T_Main::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == RichEdit1 && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
+            || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            showContextMenuAtCaret();
+            return true;
+        }
+    }
     // F1 in an open menu asks for the topic of the pointed-at item.
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {

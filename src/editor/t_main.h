@@ -129,6 +129,8 @@ public:
     void SetPenCommandsEnabled(bool enabled);
     // F1: the help context of the focused control, or of the pointed-at menu item.
     void showContextHelp();
+    // The context menu at the caret of the text window (Menu key, Shift+F10).
+    void showContextMenuAtCaret();
     int helpContextOf(const QObject* object) const;
 
     // --- LinkHost ---

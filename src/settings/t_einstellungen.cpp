@@ -379,6 +379,8 @@ void T_Einstellungen::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     FormActivate();
+    // The first field has the focus, not the page tabs above it.
+    ComPort->setFocus(Qt::OtherFocusReason);
     // A fixed border: as large as the design asks, larger only where a language's texts
     // need it.
     setFixedSize(sizeHint().expandedTo(QSize(556, 385)));

@@ -231,6 +231,14 @@ void T_Einstellungen::buildTextPage()
     grid->setRowStretch(6, 1);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
+
+    // Tab reads the groups row by row, as the eye does: sizes, typeface, colours, editing
+    // colour, then the rows below.
+    const QList<QWidget*> order = {schrifthoehe[0], schrifthoehe[1], schrifthoehe[2], schrifthoehe[3], showSize,
+                                   SchriftMonospace, farbe[0], farbe[1], farbe[2], farbe[3], showFarbe, FarbeEdit,
+                                   Trennzeichen, showBold, showKursiv, showLastBlank};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void T_Einstellungen::buildButtonPanel()
