@@ -35,9 +35,11 @@ public:
     void setLinkStatusDetail(const QString& detail) override { this->detail = detail; }
     void setAnimationVisible(LinkAnimation, bool) override {}
     void setPenCommandsEnabled(bool) override {}
+    // As the main window does it: out of the layout and hidden.
     void setTextWindowCollapsed(bool collapsed) override
     {
         edit->setMaximumHeight(collapsed ? 0 : QWIDGETSIZE_MAX);
+        edit->setVisible(!collapsed);
     }
     void automaticSave() override {}
     QString mainWord(const QString& key) override { return key; }

@@ -191,9 +191,8 @@ void PenTextWriter::commitIfDue()
     if (pending_.isEmpty())
         return;
     const std::int64_t now = clock_.nowMs();
-    if (edit_ && !edit_->isVisible()) {
-        commit();
-    } else if (windowHidden_) {
+    if (windowHidden_ || (edit_ && !edit_->isVisible())) {
+        // A hidden text window lays its text out all the same: it takes the text once.
         if (now - lastInsertMs_ >= kStallMs)
             commit();
     } else {
@@ -236,7 +235,11 @@ void PenTextWriter::commit()
         blockStart_ = mark;
     }
     insert_ = cursor;
-    edit_->setTextCursor(cursor); // the caret follows the text, and the view scrolls to it
+    // The caret follows the text, and a shown window scrolls to it. Moving the caret of a
+    // hidden window would make it lay out the whole paragraph for nothing; its caret sits at
+    // the insertion point and moves along with the text by itself.
+    if (edit_->isVisible())
+        edit_->setTextCursor(cursor);
     pending_.clear();
     pendingBreaks_ = 0;
     runs_.clear();

@@ -6,12 +6,10 @@
 // insertion, and a fetch with a blank separator is one ever-growing paragraph: the cost per
 // character grows with the text. The writer therefore collects the characters of whole
 // blocks as runs of equal format and writes them in one edit block:
-//  - while the text window is not shown at all, after every block (laying out a hidden
-//    window costs nothing);
-//  - while it is shown, at most every `minIntervalMs`, and never more often than leaves the
-//    window `costFactor` times the time its last write took;
-//  - while it is collapsed and nobody watches the text arrive, when the fetch ends or
-//    stalls for a second.
+//  - while the text window is shown, at most every `minIntervalMs`, and never more often
+//    than leaves the window `costFactor` times the time its last write took;
+//  - while it is collapsed or hidden and nobody watches the text arrive, when the fetch
+//    ends or stalls for a second (a hidden QTextEdit lays its text out all the same).
 // Before any user input reaches the program (a key, a click, a close) the waiting text is
 // written out, so every command sees the whole text. Everything the link asks (length of the
 // text, removal of the last block) answers for the written and the waiting text alike.
