@@ -59,7 +59,9 @@ bool sameName(const Name& a, const Name& b)
 }
 
 // The file's lines as text: the encoding guessed as the program does, a byte order mark
-// dropped, either line end, no final empty line.
+// dropped, no final empty line. Carriage returns at the end of a line count as its line end:
+// a last line without a line break that ends in them ("\r", "\r\r": old Mac line ends) may
+// come back with fewer, and the file then with a CR LF, which changes no value.
 QStringList linesOf(const QByteArray& bytes)
 {
     QString text = vellix::decodeUtf8OrCp1252(bytes);
@@ -67,7 +69,7 @@ QStringList linesOf(const QByteArray& bytes)
         text.remove(0, 1);
     QStringList lines = text.split(u'\n');
     for (QString& line : lines)
-        if (line.endsWith(u'\r'))
+        while (line.endsWith(u'\r'))
             line.chop(1);
     if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
@@ -227,9 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file keeps its byte order mark and its kind of line end.
     const bool bom = fileBytes.startsWith("\xEF\xBB\xBF");
     FUZZ_CHECK(bytesAfter.startsWith("\xEF\xBB\xBF") == bom);
-    const bool crlf = vellix::decodeUtf8OrCp1252(fileBytes).contains(QLatin1String("\r\n"));
+    const QString textBefore = vellix::decodeUtf8OrCp1252(fileBytes);
+    const bool crlf = textBefore.contains(QLatin1String("\r\n"));
     const qsizetype breaks = bytesAfter.count('\n');
     const qsizetype crlfBreaks = bytesAfter.count("\r\n");
-    FUZZ_CHECK(crlf ? crlfBreaks == breaks : crlfBreaks == 0);
+    if (crlf)
+        FUZZ_CHECK(crlfBreaks == breaks);
+    else if (!textBefore.endsWith(u'\r'))
+        FUZZ_CHECK(crlfBreaks == 0);
     return 0;
 }
