@@ -12,8 +12,11 @@ void collect(QAccessibleInterface* iface, QAccessible::Role parentRole, const QS
 {
     if (!iface || !iface->isValid() || depth > 40)
         return;
+    QStringList labels;
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
     out.append({path, iface->role(), parentRole, iface->text(QAccessible::Name),
-                iface->text(QAccessible::Description), iface->object()});
+                iface->text(QAccessible::Description), labels, iface->object()});
     const int count = iface->childCount();
     for (int i = 0; i < count; ++i) {
         QAccessibleInterface* child = iface->child(i);

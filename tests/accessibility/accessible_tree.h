@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -18,6 +19,7 @@ struct AccessibleNode {
     QAccessible::Role parentRole;  // NoRole for the root
     QString name;
     QString description;
+    QStringList labels;    // names of the nodes that label this one
     QPointer<QObject> object;
 };
 

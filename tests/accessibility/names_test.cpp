@@ -57,6 +57,10 @@ TEST_F(AccessibleNames, EveryControlHasANameInEveryLanguage)
                 if (roleNeedsName(node.role) && node.name.trimmed().isEmpty() && !neverMet(node))
                     unnamed << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(kLanguageNames[language]),
                                                                 node.path, roleName(node.role));
+                // A combo box reports its current entry as its name: its label says what it is.
+                if (node.role == QAccessible::ComboBox && node.labels.join(QString()).trimmed().isEmpty())
+                    unnamed << QStringLiteral("%1 %2 (combo box without a label)")
+                                   .arg(QLatin1String(kLanguageNames[language]), node.path);
             }
         }
     }
