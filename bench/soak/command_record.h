@@ -87,6 +87,7 @@ struct CommandRecord {
     emulator::PenMemory penAfter;
     KonfigFields konfigAfter;
     QString status;
+    QString statusDetail;              // the port error behind "COM PORT ?"
     bool commandsEnabled = true;
     bool animationVisible = false;
     bool collapsed = false;

@@ -48,6 +48,7 @@ void SoakHost::startCommand()
 {
     statuses.clear();
     detail.clear();
+    details.clear();
     saves = 0;
 }
 

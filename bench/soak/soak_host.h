@@ -24,7 +24,12 @@ public:
 
     RichEdit* textWindow() override { return edit; }
     void setLinkStatus(const QString& text) override;
-    void setLinkStatusDetail(const QString& text) override { detail = text; }
+    void setLinkStatusDetail(const QString& text) override
+    {
+        detail = text;
+        if (!text.isEmpty())
+            details.append(text);
+    }
     void setAnimationVisible(LinkAnimation animation, bool visible) override { animations[animation] = visible; }
     void setPenCommandsEnabled(bool enabled) override { commandsEnabled = enabled; }
     void setTextWindowCollapsed(bool on) override { collapsed = on; }
@@ -40,6 +45,7 @@ public:
     QString status;         // panel 0 now
     QStringList statuses;   // every status since the command began
     QString detail;
+    QStringList details;    // every cause given since the command began
     std::map<LinkAnimation, bool> animations;
     bool commandsEnabled = true;
     bool collapsed = false;

@@ -227,16 +227,19 @@ void SoakRig::beginRun(const RunPlan& plan)
     host_->edit->setModified(false);
     // The previous run's pen goes away; this run's pen appears under the same name.
     pen_.reset();
+    pump(150);
     plugIn(plan.scenario);
-    pump(30);
+    pump(50);
 }
 
 void SoakRig::switchPenOffAndOn()
 {
     const emulator::PenMemory memory = penMemory();
     pen_.reset();
+    // Nobody switches a pen off and on, or plugs a cable, quicker than this.
+    pump(150);
     plugIn(cleanScenario(memory));
-    pump(30);
+    pump(50);
 }
 
 void SoakRig::setCaret(const PlannedCommand& command)
@@ -450,6 +453,7 @@ void SoakRig::finish(CommandRecord& record)
     record.penAfter = penMemory();
     record.konfigAfter = konfigFields();
     record.status = host_->status;
+    record.statusDetail = host_->details.join(QStringLiteral(" / "));
     record.commandsEnabled = host_->commandsEnabled;
     record.animationVisible = host_->anyAnimationVisible();
     record.collapsed = host_->collapsed;

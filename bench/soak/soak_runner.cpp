@@ -168,6 +168,8 @@ void SoakRunner::report(const RunPlan& plan, int index, const CommandRecord& rec
         return;
     out_ << describePlan(plan) << '\n';
     out_ << QStringLiteral("  states: %1\n").arg(statesText(record.ticks, 120));
+    if (!record.statusDetail.isEmpty())
+        out_ << QStringLiteral("  port error: %1\n").arg(record.statusDetail);
     out_ << QStringLiteral("  statuses: %1\n").arg(record.statuses.mid(std::max<qsizetype>(0, record.statuses.size() - 25)).join(QStringLiteral(" | ")));
     QStringList boxes;
     for (const ShownBox& b : record.boxes)

@@ -37,8 +37,9 @@ TEST(SoakRunPlan, PensHoldOnlyWhatTheWireCanTellApart)
         for (size_t i = 0; i < m.words.size(); ++i)
             for (size_t j = i + 1; j < m.words.size(); ++j)
                 EXPECT_NE(m.words[i], m.words[j]) << "seed " << seed << ": a kept word twice";
-        if (m.config.mode != 0)
+        if (m.config.mode != 0) {
             EXPECT_EQ(m.config.source + m.config.target, 1) << "seed " << seed << ": translate mode is German-English only";
+        }
         EXPECT_FALSE(plan.commands.empty());
         EXPECT_GT(plan.scenario.timing.firstBlockMs, 200) << "the link empties its input 200 ms after the fetch command";
         faults += static_cast<int>(plan.faults.size());
