@@ -7,11 +7,13 @@
 //   text window holds text before the fetch (which text: selection byte bits 0-1).
 //   caret byte: where the caret stands when the fetch starts; selection byte bits 2-7: how
 //   much is selected from there (the fetch collapses it).
-//   commit policy: bits 0-3 the least interval in steps of 50 ms, bits 4-7 the cost factor.
+//   commit policy: bits 0-3 the least interval in steps of 50 ms, bits 4-5 the cost factor,
+//   bit 6: the link says the window is collapsed, bit 7: the window is shown.
 // Stream: 0x84 L pairs check: a block (rendered when its check holds); 0x06: a repeat, which
-// takes the last block back out; 0x07: the taken block is put back; 0x05 t: t·4 ms pass and
-// the writer commits if it is due; 0x01: a commit now; 0x08 p: the user puts the caret
-// somewhere else; 0x83: the end of the text. Other bytes are noise.
+// takes the last block back out; 0x07: the taken block is put back; 0x05 t: t·8 ms pass and
+// the writer commits if it is due; 0x01: a commit now; 0x08 p: the caret is put somewhere
+// else; 0x0B: a key reaches the program (the waiting text must be written before it);
+// 0x83: the end of the text. Other bytes are noise.
 //
 // The model: the fetched characters with their attributes, in one piece at the caret where
 // the fetch began. After every step the length the link sees must match it, and at the end
@@ -26,7 +28,9 @@
 #include "link/text_block.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -165,6 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RichEdit edit;
     edit.document()->setUndoRedoEnabled(false);
+    if (data[3] & 0x80)
+        edit.show(); // a shown window takes the text in batches, a hidden one at the end
     if (options & 0x80)
         edit.setText(kTextsBefore[data[2] & 3]);
     const QString before = edit.document()->toPlainText();
@@ -173,7 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FuzzClock clock;
     PenTextWriter writer(&edit, clock);
-    writer.setCommitPolicy((data[3] & 0x0F) * 50, data[3] >> 4);
+    writer.setCommitPolicy((data[3] & 0x0F) * 50, (data[3] >> 4) & 3);
+    writer.setWindowHidden(data[3] & 0x40);
     writer.beginFetch(QStringLiteral("Courier New"), bold, italic);
     const QTextCharFormat base = edit.insertionAttributes();
     const int insertAt = edit.textCursor().position();
@@ -182,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ModelSink model(writer);
     // A block taken out by a repeat, as the writer gave it back and as the model has it.
     std::optional<std::pair<WrittenText, std::vector<Inserted>>> withdrawn;
+    bool caretMoved = false;
     RenderPalette palette;
     RenderCursor cursor;
     FuzzBytePort port(std::span<const std::uint8_t>(data + 4, size - 4));
@@ -226,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 0x05:
             if (port.byteReady())
-                clock.now += 4 * port.readByte();
+                clock.now += 8 * port.readByte();
             writer.commitIfDue();
             break;
         case 0x01:
@@ -234,9 +242,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!writer.hasPendingText());
             break;
         case 0x08:
-            if (port.byteReady())
+            if (port.byteReady()) {
                 edit.setSelStart(port.readByte() % (edit.textLength() + 1));
+                caretMoved = true;
+            }
             break;
+        case 0x0B: {
+            // Only the override query: it reaches every filter as a key does, and types nothing.
+            QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(&edit, &key);
+            FUZZ_CHECK(!writer.hasPendingText());
+            break;
+        }
         default:
             break;
         }
@@ -247,5 +264,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!writer.hasPendingText());
     FUZZ_CHECK(edit.textLength() == lengthBefore + crlfLength(model.fetched));
     checkDocument(*edit.document(), before, insertAt, model.fetched, base, bold, italic);
+    // Unless it was put elsewhere, the caret ends behind the fetched text, shown window or not.
+    if (!caretMoved)
+        FUZZ_CHECK(edit.textCursor().position() == insertAt + static_cast<int>(model.fetched.size()));
     return 0;
 }
