@@ -5,9 +5,10 @@ an accessibility bus, examined and driven through the AT-SPI tree alone.
     atspi_check.py --program build/bin/vellix --emulator build/bin/vellix-pen-emulator \
                    --scenario tests/accessibility/atspi_pen.txt
 
-The script starts its own X server (Xvfb) and session bus (dbus-run-session); the session bus
-starts the accessibility bus and its registry on demand. Two runs, German and English: the window title and the menus; the erase question (its text and
-buttons, answered with Cancel); in English also a fetch from the pen started through the
+The script starts its own X server (Xvfb, on a display it picks itself) and session bus
+(dbus-run-session); the session bus starts the accessibility bus and its registry on demand.
+Two runs, German and English: the window title and the menus; the erase question (its text
+and buttons, answered with Cancel); in English also a fetch from the pen started through the
 accessible action of its menu item, with the status words of panel 0 as they are announced,
 the fetched text with caret and selection, and the counts of the information box.
 
@@ -82,7 +83,7 @@ def relaunch_under_bus(argv):
     if launcher is None:
         skip("at-spi2-core is not installed: no at-spi-bus-launcher to start the accessibility bus")
     try:
-        import pyatspi  # noqa: F401
+        import pyatspi  # noqa: F401  (only whether it is there)
     except ImportError:
         skip("python3-pyatspi is not installed for " + sys.executable)
     server, display = start_display()
@@ -218,8 +219,7 @@ class Program:
                     "XDG_RUNTIME_DIR": os.path.join(self.work, "runtime"),
                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                     "QT_QPA_PLATFORM": "xcb"})
-        for leftover in ("ASAN_OPTIONS",):
-            env.setdefault(leftover, "detect_leaks=0")
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0")  # a sanitizer build ends by signal here
         self.log = open(os.path.join(self.work, "vellix.log"), "w")
         self.process = subprocess.Popen([args.program], env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.app = wait_for("the program on the accessibility bus", self.find_app, timeout=30.0)
