@@ -138,6 +138,9 @@ void HelpWindow::retranslate()
     const WindowTexts& t = textsFor(file_);
     tabs_->setTabText(0, QString::fromUtf8(t.contents));
     tabs_->setTabText(1, QString::fromUtf8(t.index));
+    // The two lists are named like their tabs, so a screen reader says which list it is in.
+    contents_->setAccessibleName(QString::fromUtf8(t.contents));
+    index_->setAccessibleName(QString::fromUtf8(t.index));
     keywordLabel_->setText(QString::fromUtf8(t.keyword));
 }
 
