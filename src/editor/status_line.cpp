@@ -2,6 +2,8 @@
 
 #include "language/component_texts.h"
 
+#include <QFontMetrics>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -34,7 +36,16 @@ StatusLine::StatusLine(QWidget* parent)
         markStatusPanel(label, i);
         panels_[i] = label;
     }
-    panels_[0]->setFixedWidth(75);
+    // 75 pixels as designed, or wider where the desktop's font needs it for the longest
+    // status words, so that none of them is cut.
+    {
+        const QFontMetrics metrics(panels_[0]->font());
+        int widest = 0;
+        for (const char* word : {"COM PORT ?", "CONFIGURE >>", "REPEAT >>", "COM     12", "OFFLINE"})
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(word)));
+        const int frame = 2 * panels_[0]->frameWidth() + 2 * panels_[0]->margin() + 8;
+        panels_[0]->setFixedWidth(std::max(75, widest + frame));
+    }
     panels_[0]->setText(QStringLiteral("offline"));
     // Its name is what assistive technology hears; this class decides when it changes.
     setAnnouncesText(panels_[0], true);

@@ -243,7 +243,11 @@ TEST_F(MainWindowTest, LinkStatusAnimationsAndCollapsedTextWindow)
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_EQ(window->StatusLine->panelText(0), QStringLiteral("offline"));
-    EXPECT_EQ(window->StatusLine->panel(0)->width(), 75);
+    // 75 pixels as designed, wider only where the font needs it: no status word is cut.
+    QLabel* panel0 = window->StatusLine->panel(0);
+    EXPECT_GE(panel0->width(), 75);
+    EXPECT_LE(panel0->fontMetrics().horizontalAdvance(QStringLiteral("COM PORT ?")),
+              panel0->contentsRect().width());
 
     window->setLinkStatus(QStringLiteral("COM PORT ?"));
     window->setLinkStatusDetail(QStringLiteral("/dev/ttyS1: no such device"));
