@@ -264,7 +264,7 @@ private:
             if (c.bold != s_.showBold || c.italic != s_.showKursiv)
                 wrong << QStringLiteral("bold %1 italic %2").arg(c.bold).arg(c.italic);
             if (!wrong.isEmpty()) {
-                violation(QStringLiteral("character attributes"),
+                wrongResult(QStringLiteral("character attributes"),
                           QStringLiteral("fetched character %1 '%2': %3").arg(i).arg(p.text, wrong.join(QStringLiteral(", "))));
                 return;
             }

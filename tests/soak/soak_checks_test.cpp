@@ -149,6 +149,23 @@ TEST_F(SoakJudge, DamageTheCheckByteCannotSeeIsNotTheLinksFault)
     ASSERT_FALSE(v.findings.empty());
     EXPECT_EQ(v.findings.front().severity, Finding::LineLimit);
 
+    // Two attribute bytes flipped in the same bit keep the check byte: the text is right, a
+    // colour is not.
+    settings.showFarbe = true;
+    fetched(QStringLiteral("one two"));
+    record.fetchedChars[4].colour = colorFromRef(settings.farbe[1]); // quality 2 instead of 3
+    Scan damaged = scan("two");
+    damaged[0].attr = 0x81;
+    damaged[1].attr = 0x81;
+    record.wire.clear();
+    tookBlock(1, vellix::emulator::textBlock(damaged).mid(2), 3);
+    const Verdict colours = judge();
+    EXPECT_FALSE(colours.violated());
+    ASSERT_FALSE(colours.findings.empty());
+    EXPECT_EQ(colours.findings.front().kind, QStringLiteral("character attributes"));
+    settings.showFarbe = false;
+    fetched(QStringLiteral("one twX"));
+
     // The same text with only real blocks taken is the link's fault.
     record.wire.clear();
     const QByteArray one = vellix::emulator::textBlock(scan("one"));
