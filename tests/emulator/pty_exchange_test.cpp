@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <memory>
 
 using namespace vellix::emulator;
@@ -202,6 +205,9 @@ TEST_F(PtyExchange, HangupInMidTransferClosesTheLine)
     pc->send({0x05});
     EXPECT_EQ(pc->read(3), bytes({0x84, 0x03, 0x41}));
     EXPECT_TRUE(pc->waitForHangup());
+    // The emulator's thread records the hang-up just after closing the line.
+    for (int i = 0; i < 200 && !pen->hungUp(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(pen->hungUp());
 }
 
