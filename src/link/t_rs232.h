@@ -180,9 +180,13 @@ private:
     struct WithdrawnBlock {
         std::vector<std::uint8_t> body;
         WrittenText text;
+        std::uint8_t lastChar;             // the last character once it is back in
     };
     std::optional<WithdrawnBlock> withdrawn_;
     std::vector<std::uint8_t> lastBody_;   // body of the block rendered last
+    // The last character before the block rendered last: a block sent again in its place
+    // gets the same separator decision as the first time.
+    std::uint8_t lastCharBeforeBlock_ = 10;
     // The same for kept words: the record stored last, and after a repeat request the record
     // that a resend would repeat.
     std::optional<std::array<std::uint8_t, 4>> lastRecord_;

@@ -146,6 +146,7 @@ void T_RS232::stateStartFetch()
         host_.setTextWindowCollapsed(true);
     writer_.setWindowHidden(!s.showTransmit);
     f_.lastChar = 10;
+    lastCharBeforeBlock_ = 10;
     f_.tries = 2;
     const RenderPalette palette = RenderPalette::fromSettings(s);
     std::copy(std::begin(palette.sizeOfClass), std::end(palette.sizeOfClass), f_.sizeOfClass);
@@ -269,8 +270,10 @@ void T_RS232::stateTextBlock()
         byte = com->readByte();
     if (withdrawn_) {
         // Another block than the one taken out: the pen had it; put it back before this one.
-        if (withdrawn_->body != body)
+        if (withdrawn_->body != body) {
             writer_.reinsert(withdrawn_->text);
+            f_.lastChar = withdrawn_->lastChar;
+        }
         withdrawn_.reset();
         writer_.markBlockStart();
     }
@@ -283,6 +286,7 @@ void T_RS232::stateTextBlock()
     RenderPalette palette;
     std::copy(std::begin(f_.sizeOfClass), std::end(f_.sizeOfClass), palette.sizeOfClass);
     std::copy(std::begin(f_.colorOfQuality), std::end(f_.colorOfQuality), palette.colorOfQuality);
+    lastCharBeforeBlock_ = f_.lastChar;
     RenderCursor cursor{f_.lastChar, f_.attrByte, insertion_};
     f_.blockChars = renderTextBlock(body, f_.blockLen, writer_.textLength() == 0, switches,
                                     palette, cursor, writer_);
@@ -329,8 +333,11 @@ void T_RS232::stateRepeat()
 {
     status(QStringLiteral("> REPEAT"));
     WrittenText removed = writer_.removeLastBlock();
-    if (!removed.isEmpty())
-        withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed)};
+    if (!removed.isEmpty()) {
+        withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed), f_.lastChar};
+        // The block is out again: what comes next follows what stood before it.
+        f_.lastChar = lastCharBeforeBlock_;
+    }
     if (f_.keepMode && lastRecord_)
         resentRecord_ = lastRecord_;
     lastRecord_.reset();
