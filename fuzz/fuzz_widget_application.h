@@ -9,5 +9,8 @@ inline void startFuzzWidgetApplication()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Never destroyed: torn down among the other statics at exit, after a window was shown,
+    // the application crashes in Qt's input devices. The process ends right after anyway.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
