@@ -1,7 +1,7 @@
 #pragma once
 // The program's side of the soak: one pen link T_RS232 on the real serial port, with a real
 // text window, the real configuration dialog T_Konfig and scripted prompts, living for the
-// whole soak as they live for a whole session of the program; and the pen emulator on a
+// whole soak as they live as long as the program runs; and the pen emulator on a
 // pseudo-terminal behind a fixed device name, replaced when the pen is switched off and on or
 // the device disappears and comes back.
 //
