@@ -71,8 +71,12 @@ PrivateProfile::PrivateProfile(const QString& filePath)
     const QByteArray bytes = file.readAll();
     bom_ = bytes.startsWith("\xEF\xBB\xBF");
     QString text = decodeUtf8OrCp1252(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // A file saved by several editors in turn may start with more than one mark; all of them
+    // go, so that the first line reads the same before and after a write (which keeps one).
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
     if (text.contains(QLatin1String("\r\n")))
         newline_ = QStringLiteral("\r\n");
     lines_ = text.split(u'\n');

@@ -140,6 +140,19 @@ TEST_F(PrivateProfileTest, WriteKeepsWindowsLineEndsAndByteOrderMark)
     EXPECT_EQ(fileBytes(), "\xEF\xBB\xBF[TAVIK]\r\nComPort=3\r\n");
 }
 
+TEST_F(PrivateProfileTest, RepeatedByteOrderMarksReadAsOne)
+{
+    // The section line after three marks is the same section before and after a write.
+    writeFile("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[T\nX=1\n");
+    PrivateProfile ini(path());
+    EXPECT_EQ(ini.readInteger("t", "X", 0), 1);
+    ini.writeInteger("t", "ComPort", 2);
+    EXPECT_EQ(fileBytes(), "\xEF\xBB\xBF[T\nX=1\nComPort=2\n");
+    const PrivateProfile again(path());
+    EXPECT_EQ(again.readInteger("T", "ComPort", 0), 2);
+    EXPECT_EQ(again.readInteger("T", "X", 0), 1);
+}
+
 TEST_F(PrivateProfileTest, WindowsFileRewrittenAsUtf8KeepsItsText)
 {
     writeFile("[TAVIK]\nSchriftMonospace=Fran\xE7" "ais\n");
