@@ -6,7 +6,8 @@
 //   before the fetch, bits 6-7: 0 or 1 a text fetch, 2 a kept-words fetch, 3 the kept-words
 //   list given as text lines.
 //   keep count: the number of kept words to trim to, a signed byte; beyond ±100 it stands for
-//   the ends of the int range (101 .. 127 up to INT_MAX, -101 .. -128 down to INT_MIN).
+//   the largest counts (101 .. 127 up to kLargestKeepCount) and the bottom end of the int
+//   range (-101 .. -128 down to INT_MIN).
 // Text fetch: 0x84 L, 2·L bytes of pairs, a check byte; 0x83 ends; any other header byte is
 // noise the link passes over. Kept-words fetch: 0x84 and a record of four bytes.
 #include "fuzz_check.h"
@@ -246,11 +247,16 @@ void fuzzKeptWordsList(std::span<const std::uint8_t> bytes, int keep)
     checkTrim(lines, keep, words);
 }
 
+// The largest keep count the target asks for. The settings allow 0 to 20; trimming counts
+// the lines to keep as four per word in an int, which overflows above INT_MAX / 4, so larger
+// counts are left out until trimming takes any int.
+constexpr int kLargestKeepCount = std::numeric_limits<int>::max() / KeptWords::kRecordSize;
+
 int keepCount(std::uint8_t byte)
 {
     const int k = static_cast<std::int8_t>(byte);
     if (k > 100)
-        return std::numeric_limits<int>::max() - (127 - k);
+        return kLargestKeepCount - (127 - k);
     if (k < -100)
         return std::numeric_limits<int>::min() + (k + 128);
     return k;

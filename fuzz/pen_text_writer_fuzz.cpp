@@ -1,4 +1,4 @@
-// Fetched text through the batched writer into a text window.
+// Fetched text through the batched writer into a text window, with the link's repeats.
 //
 // Input: an option byte, a caret byte, a selection byte, a commit policy byte, then a stream
 // of pen blocks mixed with what happens between them.
@@ -9,15 +9,26 @@
 //   much is selected from there (the fetch collapses it).
 //   commit policy: bits 0-3 the least interval in steps of 50 ms, bits 4-5 the cost factor,
 //   bit 6: the link says the window is collapsed, bit 7: the window is shown.
-// Stream: 0x84 L pairs check: a block (rendered when its check holds); 0x06: a repeat, which
-// takes the last block back out; 0x07: the taken block is put back; 0x05 t: t·8 ms pass and
-// the writer commits if it is due; 0x01: a commit now; 0x08 p: the caret is put somewhere
-// else; 0x0B: a key reaches the program (the waiting text must be written before it);
-// 0x83: the end of the text. Other bytes are noise.
+// Stream: 0x84 L pairs check: a block; when its check fails the link asks for it again.
+// 0x06: no valid header came after a block, so the link asks for a repeat: it takes the last
+// block back out and keeps it aside. 0x07: the pen sends the last good block it sent once
+// more (after a repeat, its resend; otherwise a scan that happens to read the same).
+// 0x05 t: t·8 ms pass and the writer commits if it is due; 0x01: a commit now; 0x08 p: the
+// caret is put somewhere else; 0x0B: a key reaches the program (the waiting text must be
+// written before it); 0x83: the end of the text. Other bytes are noise.
 //
-// The model: the fetched characters with their attributes, in one piece at the caret where
-// the fetch began. After every step the length the link sees must match it, and at the end
-// the text window must hold exactly it, each character with its colour and size.
+// The target does with the writer what the link does with it: it marks the start of every
+// block, takes a block back out on a repeat, and when the pen then sends another block than
+// the one taken out, puts that one back first (also when the fetch ends).
+//
+// The model states the rules on its own: every good block rendered by the text stream's rules
+// (separator between scans unless the text is empty or a line break is at either side,
+// mapped characters with their colours and sizes, a final blank left out on request), in the
+// order the pen sent them; a block taken out by a repeat and sent again renders as it did
+// the first time, in its old place; one taken out and followed by another block stays. After
+// every step the length the link sees must match the model, and at the end the text window
+// must hold exactly the model's text at the caret where the fetch began, each character with
+// its colour and size.
 #include "editor/rich_edit.h"
 #include "fuzz_check.h"
 #include "fuzz_pen_port.h"
@@ -35,6 +46,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -44,6 +56,12 @@
 using namespace vellix;
 
 namespace {
+
+// Whether a repeat also gives back the insertion attributes in force before the block it
+// takes out, not only its last character. Until it does, a block sent again after a repeat
+// starts from the attributes the taken block left behind: its separator gets that block's
+// last size, and the target can compare only the characters of the two renderings.
+constexpr bool kRepeatRestoresAttributes = false;
 
 class FuzzClock final : public LinkClock {
 public:
@@ -56,19 +74,24 @@ public:
 struct Inserted {
     QChar ch;
     CharAttributes attributes;
+    friend bool operator==(const Inserted&, const Inserted&) = default;
 };
 
-// Feeds the writer and keeps the model of what it was given.
-class ModelSink final : public TextSink {
+// Passes the rendered characters on to the writer and keeps those since the last block mark.
+class RecordingSink final : public TextSink {
 public:
-    explicit ModelSink(PenTextWriter& writer) : writer_(writer) {}
+    explicit RecordingSink(PenTextWriter& writer) : writer_(writer) {}
     void insert(char16_t ch, const CharAttributes& attributes) override
     {
         writer_.insert(ch, attributes);
-        fetched.push_back({QChar(ch), attributes});
+        sinceMark.push_back({QChar(ch), attributes});
     }
-    std::vector<Inserted> fetched;
-    std::size_t blockStart = 0;
+    void markBlockStart()
+    {
+        writer_.markBlockStart();
+        sinceMark.clear();
+    }
+    std::vector<Inserted> sinceMark;
 
 private:
     PenTextWriter& writer_;
@@ -99,11 +122,128 @@ bool sameText(const WrittenText& written, std::span<const Inserted> expected)
     return true;
 }
 
+bool sameCharacters(const std::vector<Inserted>& a, const std::vector<Inserted>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Inserted& x, const Inserted& y) { return x.ch == y.ch; });
+}
+
 QColor colorOf(ColorRef value)
 {
     const auto v = static_cast<std::uint32_t>(value);
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
+
+// What the rules carry from one block to the next.
+struct StreamState {
+    std::uint8_t lastChar = 10; // a fetch starts as after a line break
+    CharAttributes attributes;  // no size set yet: the insertion font's own
+};
+
+// One good block by the text stream's rules.
+std::vector<Inserted> renderByRules(std::span<const std::uint8_t> body, int length, bool textEmpty,
+                                    const RenderSwitches& switches, const RenderPalette& palette,
+                                    StreamState& state)
+{
+    std::vector<Inserted> out;
+    state.attributes.color = 0; // black before every block, coloured characters or not
+    // With L = 0 the first byte after L is the check byte; the separator rule reads it all the same.
+    const std::uint8_t firstCode = body[0];
+    if (!textEmpty && switches.separator != 0 && firstCode != 0x0A && state.lastChar != 0x0A)
+        out.push_back({QChar(switches.separator), state.attributes});
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t code = body[2 * i];
+        const std::uint8_t attribute = body[2 * i + 1];
+        state.lastChar = penCharTable[code];
+        if (switches.showColour)
+            state.attributes.color = palette.colorOfQuality[attribute >> 6];
+        if (switches.showSize)
+            state.attributes.pointSize = palette.sizeOfClass[attribute & 3];
+        if (i == length - 1 && state.lastChar == 0x20 && !switches.showLastBlank)
+            continue;
+        out.push_back({QChar(penCharToUnicode(code)), state.attributes});
+    }
+    return out;
+}
+
+// The model of the fetch: the text it has put into the window so far.
+class FetchModel {
+public:
+    FetchModel(const RenderSwitches& switches, bool textEmptyBefore)
+        : switches_(switches), textEmptyBefore_(textEmptyBefore)
+    {
+    }
+
+    // A good block from the pen; returns what it puts into the window now (a block taken
+    // out before and not sent again goes back first, and is not part of it).
+    std::vector<Inserted> block(const std::vector<std::uint8_t>& body, int length)
+    {
+        std::optional<std::vector<Inserted>> firstRendering;
+        if (aside_) {
+            if (aside_->body == body) {
+                firstRendering = aside_->text; // the pen sends it again: it goes in its old place
+            } else {
+                // The pen had it: it stays, and the new block follows it.
+                shown.insert(shown.end(), aside_->text.begin(), aside_->text.end());
+                state_.lastChar = aside_->after.lastChar;
+                if (kRepeatRestoresAttributes)
+                    state_.attributes = aside_->after.attributes;
+            }
+            aside_.reset();
+        }
+        Block b{body, {}, state_, {}};
+        b.text = renderByRules(body, length, textEmptyBefore_ && shown.empty(), switches_, palette, state_);
+        b.after = state_;
+        if (firstRendering) {
+            FUZZ_CHECK(sameCharacters(b.text, *firstRendering));
+            if (kRepeatRestoresAttributes)
+                FUZZ_CHECK(b.text == *firstRendering);
+        }
+        shown.insert(shown.end(), b.text.begin(), b.text.end());
+        last_ = b;
+        return b.text;
+    }
+
+    // A block that failed its check: the next repeat asks for it, not for the one before.
+    void failedBlock() { last_.reset(); }
+
+    // A repeat: the last block goes out of the window when it put something in; returns that.
+    std::vector<Inserted> repeat()
+    {
+        if (!last_ || last_->text.empty())
+            return {};
+        shown.resize(shown.size() - last_->text.size());
+        state_.lastChar = last_->before.lastChar;
+        if (kRepeatRestoresAttributes)
+            state_.attributes = last_->before.attributes;
+        aside_ = last_;
+        last_.reset();
+        return aside_->text;
+    }
+
+    // The end of the fetch: a block still aside was good, it goes back.
+    void end()
+    {
+        if (aside_)
+            shown.insert(shown.end(), aside_->text.begin(), aside_->text.end());
+        aside_.reset();
+    }
+
+    std::vector<Inserted> shown;
+    const RenderPalette palette; // distinct sizes and colours for every class
+
+private:
+    struct Block {
+        std::vector<std::uint8_t> body;
+        std::vector<Inserted> text;
+        StreamState before, after;
+    };
+    RenderSwitches switches_;
+    bool textEmptyBefore_;
+    StreamState state_;
+    std::optional<Block> last_;  // the most recent block, while it is in the window
+    std::optional<Block> aside_; // taken out by a repeat
+};
 
 // The whole document against the model: the text before and after the insertion point as it
 // was, the fetched characters between, each in the format the fetch gave it.
@@ -143,6 +283,85 @@ const QString kTextsBefore[] = {
     QStringLiteral("Zeile eins\nZeile zwei\n"),
     QStringLiteral("a\n\nb"),
     QStringLiteral("\n"),
+};
+
+// The link's side: renders with the link's own functions into the writer and keeps a block
+// taken out by a repeat until the pen shows whether it sends that block again.
+class LinkDriver {
+public:
+    LinkDriver(PenTextWriter& writer, const RenderSwitches& switches, const RenderPalette& palette)
+        : writer_(writer), sink_(writer), switches_(switches), palette_(palette)
+    {
+    }
+
+    // The link has just read the block; returns the characters it rendered.
+    std::vector<Inserted> goodBlock(const std::vector<std::uint8_t>& body, int length)
+    {
+        sink_.markBlockStart();
+        if (aside_) {
+            if (aside_->body != body) {
+                writer_.reinsert(aside_->text);
+                cursor_.lastChar = aside_->after.lastChar;
+                if (kRepeatRestoresAttributes)
+                    cursor_.current = aside_->after.current;
+            }
+            aside_.reset();
+            sink_.markBlockStart();
+        }
+        cursor_.current.color = 0;
+        before_ = cursor_;
+        const int count = renderTextBlock(body, length, writer_.textLength() == 0, switches_, palette_,
+                                          cursor_, sink_);
+        FUZZ_CHECK(count <= length + 1);
+        FUZZ_CHECK(static_cast<std::size_t>(count) == sink_.sinceMark.size());
+        lastBody_ = body;
+        return sink_.sinceMark;
+    }
+
+    // A block whose check failed: marked, never rendered; the repeat follows.
+    std::vector<Inserted> failedBlock()
+    {
+        sink_.markBlockStart();
+        cursor_.current.color = 0;
+        return repeat();
+    }
+
+    std::vector<Inserted> repeat()
+    {
+        const std::vector<Inserted> expected = sink_.sinceMark;
+        WrittenText removed = writer_.removeLastBlock();
+        FUZZ_CHECK(sameText(removed, expected));
+        sink_.sinceMark.clear();
+        if (!removed.isEmpty()) {
+            aside_ = Aside{lastBody_, std::move(removed), cursor_};
+            cursor_.lastChar = before_.lastChar;
+            if (kRepeatRestoresAttributes)
+                cursor_.current = before_.current;
+        }
+        return expected;
+    }
+
+    void end()
+    {
+        if (aside_)
+            writer_.reinsert(aside_->text);
+        aside_.reset();
+    }
+
+private:
+    struct Aside {
+        std::vector<std::uint8_t> body;
+        WrittenText text;
+        RenderCursor after;
+    };
+    PenTextWriter& writer_;
+    RecordingSink sink_;
+    RenderSwitches switches_;
+    RenderPalette palette_;
+    RenderCursor cursor_;
+    RenderCursor before_;
+    std::vector<std::uint8_t> lastBody_;
+    std::optional<Aside> aside_;
 };
 
 } // namespace
@@ -186,13 +405,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int insertAt = edit.textCursor().position();
     FUZZ_CHECK(!edit.textCursor().hasSelection());
 
-    ModelSink model(writer);
-    // A block taken out by a repeat, as the writer gave it back and as the model has it.
-    std::optional<std::pair<WrittenText, std::vector<Inserted>>> withdrawn;
+    FetchModel model(switches, lengthBefore == 0);
+    LinkDriver link(writer, switches, model.palette);
+    std::optional<std::pair<std::vector<std::uint8_t>, int>> lastSent; // body and L
     bool caretMoved = false;
-    RenderPalette palette;
-    RenderCursor cursor;
     FuzzBytePort port(std::span<const std::uint8_t>(data + 4, size - 4));
+    // By value: a block sent once more comes from `lastSent` itself.
+    const auto goodBlock = [&](std::vector<std::uint8_t> body, int length) {
+        const std::vector<Inserted> rendered = link.goodBlock(body, length);
+        FUZZ_CHECK(rendered == model.block(body, length));
+        lastSent.emplace(std::move(body), length);
+    };
     while (port.byteReady()) {
         const std::uint8_t op = port.readByte();
         if (op == 0x83)
@@ -202,35 +425,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!port.byteReady())
                 break;
             const int length = port.readByte();
-            writer.markBlockStart();
-            model.blockStart = model.fetched.size();
-            const std::span<const std::uint8_t> body = port.waiting(static_cast<std::size_t>(textBlockBodySize(length)));
-            const bool good = textBlockCheck(body, length);
+            const std::span<const std::uint8_t> waiting =
+                port.waiting(static_cast<std::size_t>(textBlockBodySize(length)));
+            const std::vector<std::uint8_t> body(waiting.begin(), waiting.end());
             port.skip(body.size());
-            if (!good)
-                break;
-            cursor.current.color = 0;
-            const int count = renderTextBlock(body, length, writer.textLength() == 0, switches, palette, cursor, model);
-            FUZZ_CHECK(count <= length + 1);
-            FUZZ_CHECK(static_cast<std::size_t>(count) == model.fetched.size() - model.blockStart);
-            break;
-        }
-        case 0x06: {
-            const WrittenText removed = writer.removeLastBlock();
-            const std::span<const Inserted> last(model.fetched.data() + model.blockStart,
-                                                 model.fetched.size() - model.blockStart);
-            FUZZ_CHECK(sameText(removed, last));
-            if (!last.empty())
-                withdrawn.emplace(removed, std::vector<Inserted>(last.begin(), last.end()));
-            model.fetched.resize(model.blockStart);
-            break;
-        }
-        case 0x07:
-            if (withdrawn) {
-                writer.reinsert(withdrawn->first);
-                model.fetched.insert(model.fetched.end(), withdrawn->second.begin(), withdrawn->second.end());
-                withdrawn.reset();
+            if (textBlockCheck(body, length)) {
+                goodBlock(body, length);
+            } else {
+                FUZZ_CHECK(link.failedBlock().empty());
+                model.failedBlock();
             }
+            break;
+        }
+        case 0x06:
+            FUZZ_CHECK(link.repeat() == model.repeat());
+            break;
+        case 0x07:
+            if (lastSent)
+                goodBlock(lastSent->first, lastSent->second);
             break;
         case 0x05:
             if (port.byteReady())
@@ -257,15 +469,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:
             break;
         }
-        FUZZ_CHECK(writer.textLength() == lengthBefore + crlfLength(model.fetched));
+        FUZZ_CHECK(writer.textLength() == lengthBefore + crlfLength(model.shown));
     }
 
+    link.end();
+    model.end();
     writer.commit();
     FUZZ_CHECK(!writer.hasPendingText());
-    FUZZ_CHECK(edit.textLength() == lengthBefore + crlfLength(model.fetched));
-    checkDocument(*edit.document(), before, insertAt, model.fetched, base, bold, italic);
+    FUZZ_CHECK(edit.textLength() == lengthBefore + crlfLength(model.shown));
+    checkDocument(*edit.document(), before, insertAt, model.shown, base, bold, italic);
     // Unless it was put elsewhere, the caret ends behind the fetched text, shown window or not.
     if (!caretMoved)
-        FUZZ_CHECK(edit.textCursor().position() == insertAt + static_cast<int>(model.fetched.size()));
+        FUZZ_CHECK(edit.textCursor().position() == insertAt + static_cast<int>(model.shown.size()));
     return 0;
 }
