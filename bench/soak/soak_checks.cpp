@@ -130,6 +130,9 @@ public:
             violation(QStringLiteral("next command failed"),
                       QStringLiteral("a fetch from a working pen after the faults ended with: %1")
                           .arg(v_.failure.isEmpty() ? QStringLiteral("no return to idle") : v_.failure));
+        if (r_.cancelledBySoak && r_.cancelReason == QLatin1String("a block never completed"))
+            violation(QStringLiteral("stalled in a block"),
+                      QStringLiteral("the link waited for the rest of a block until the user cancelled"));
         for (const ShownBox& box : r_.boxes)
             if (box.kind == ShownBox::Error)
                 violation(QStringLiteral("error box"), box.text);

@@ -49,7 +49,9 @@ bool isTransferState(int state)
 
 // When a stalled link is cancelled, and when the device comes back after a hang-up of its
 // own: a user is neither prompt nor regular about it.
-constexpr std::int64_t kBlockStallMs = 5000;
+// The link gives up a block whose bytes stop coming by itself after a few seconds of
+// silence; a user who waits longer than this in one block has met a link that does not.
+constexpr std::int64_t kBlockStallMs = 10000;
 constexpr std::int64_t kNoProgressMs = 25000;
 constexpr std::int64_t kSearchMs = 15000;
 constexpr std::int64_t kCommandLimitMs = 90000;

@@ -130,6 +130,14 @@ public:
     bool running() const { return Tag != kIdle; }
 
 private:
+    // What one block leaves behind for the next: the last character (for the separator rule),
+    // the last attribute byte and the insertion attributes in force.
+    struct RenderState {
+        std::uint8_t lastChar = 10;
+        std::uint8_t attrByte = 0;
+        CharAttributes insertion;
+    };
+
     void startConnection(int command);
     void runState(int state);
     void failTick(const QString& detail);
@@ -164,6 +172,14 @@ private:
     void stateOffline();
     void stateUnknown();
     void restoreWithdrawnBlock();
+    RenderState renderState() const;
+    void setRenderState(const RenderState& state);
+    void startWaitingForPart();
+    bool partHasStalled();
+    int partSilenceLimitMs() const;
+    bool byteFollowsWithin(int ms);
+    int endMarkerGraceMs() const;
+    void failWriteBack();
 
     LinkHost& host_;
     std::function<PcSettings()> settings_;
@@ -180,13 +196,20 @@ private:
     struct WithdrawnBlock {
         std::vector<std::uint8_t> body;
         WrittenText text;
-        std::uint8_t lastChar;             // the last character once it is back in
+        RenderState after;                 // the state once it is back in
     };
     std::optional<WithdrawnBlock> withdrawn_;
     std::vector<std::uint8_t> lastBody_;   // body of the block rendered last
-    // The last character before the block rendered last: a block sent again in its place
-    // gets the same separator decision as the first time.
-    std::uint8_t lastCharBeforeBlock_ = 10;
+    // The state before the block rendered last: a block sent again in its place gets the same
+    // separator decision and starts from the same attributes as the first time.
+    RenderState beforeBlock_;
+    bool blockRendered_ = false;           // a block went in since the last mark
+    // A block or kept-word record whose bytes stop coming: when the waiting count last grew.
+    int partWaiting_ = -1;
+    std::int64_t partSinceMs_ = 0;
+    // The kept-word write-back ends with 0x0A; leaving it otherwise with words still to
+    // confirm is a failure the user must see.
+    bool writeBackOpen_ = false;
     // The same for kept words: the record stored last, and after a repeat request the record
     // that a resend would repeat.
     std::optional<std::array<std::uint8_t, 4>> lastRecord_;

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <vector>
 
 namespace vellix {
@@ -26,6 +27,13 @@ constexpr std::uint8_t kReadyForWord = 0x85;
 constexpr std::uint8_t kRepeatWord = 0x86;
 
 constexpr int kMaxEraseDots = 60;
+
+// A block whose bytes stop coming is given up after this much silence at the least; slow
+// lines and a busy computer stretch it like every other wait of the transfer.
+constexpr int kMinPartSilenceMs = 3000;
+constexpr int kPartSilenceWaits = 20;
+// How long an end marker must stand alone before it counts as the end of the data.
+constexpr int kMinEndMarkerGraceMs = 50;
 
 PenConfigExchange& requireExchange(PenConfigExchange* exchange)
 {
@@ -140,13 +148,15 @@ void T_RS232::stateStartFetch()
     status(QStringLiteral("> PC"));
     const PcSettings s = settings_();
     writer_.setTextWindow(textWindow());
-    f_.charsLoaded = writer_.textLength();
+    // Only a text fetch counts what it adds; fetching the kept words for an erase leaves
+    // the count of the last fetch as the user saw it.
+    if (!f_.keepMode)
+        f_.charsLoaded = writer_.textLength();
     host_.setAnimationVisible(LinkAnimation::Copy, true);
     if (!s.showTransmit)
         host_.setTextWindowCollapsed(true);
     writer_.setWindowHidden(!s.showTransmit);
     f_.lastChar = 10;
-    lastCharBeforeBlock_ = 10;
     f_.tries = 2;
     const RenderPalette palette = RenderPalette::fromSettings(s);
     std::copy(std::begin(palette.sizeOfClass), std::end(palette.sizeOfClass), f_.sizeOfClass);
@@ -158,6 +168,9 @@ void T_RS232::stateStartFetch()
     lastRecord_.reset();
     resentRecord_.reset();
     insertion_ = CharAttributes{};
+    f_.attrByte = 0;
+    beforeBlock_ = renderState();
+    blockRendered_ = false;
     com->sendByte(0x04);
     com->sendByte(f_.speedIndex);
     com->sendByte(f_.keepMode ? 1 : 0);
@@ -193,6 +206,13 @@ void T_RS232::stateBlockHeader()
     if (!waitForByte())
         return;
     f_.replyByte = com->readByte();
+    if (f_.replyByte == kEndOfData && byteFollowsWithin(endMarkerGraceMs())
+        && com->peekByte(1) == kBlockFollows) {
+        // After its end of data the pen is silent until it is asked again, so an end marker
+        // with a block header right behind it is a stray byte on the line. Taking it for the
+        // end would lose the rest of the pen's text (or its kept words, and erase them).
+        f_.replyByte = com->readByte();
+    }
     if (f_.replyByte == kEndOfData) {
         if (f_.keepMode) {
             transli.trim(settings_().uebersetzungszeilen);
@@ -202,9 +222,11 @@ void T_RS232::stateBlockHeader()
         }
     } else if (f_.replyByte == kBlockFollows) {
         if (f_.keepMode) {
+            startWaitingForPart();
             setState(KeptWordRecord, 1);
         } else if (waitForByte()) {
             f_.blockLen = com->readByte();
+            startWaitingForPart();
             setState(TextBlock, 1);
         }
     }
@@ -214,6 +236,9 @@ void T_RS232::endOfText()
 {
     com->sendByte(0x01);
     setState(Offline);
+    // A block taken out by a repeat request that the pen answered with its end of data was
+    // good: it is back before the text is counted and saved.
+    restoreWithdrawnBlock();
     writer_.commit();
     const int length = writer_.textLength();
     if (length == f_.charsLoaded) {
@@ -252,9 +277,16 @@ void T_RS232::stateTextBlock()
 {
     f_.blockChars = 0;
     writer_.markBlockStart();
+    blockRendered_ = false;
     Timer1->setInterval(f_.waitFactor * f_.tries);
-    if (com->bytesWaiting() <= 2 * f_.blockLen)
-        return; // the block is not complete yet: look again after the interval
+    if (com->bytesWaiting() <= 2 * f_.blockLen) {
+        // Not complete yet: look again after the interval. A pen that stopped in mid-block
+        // would leave the link waiting for ever; after a long silence the block counts as
+        // failed, as a bad check byte does, and is asked for again.
+        if (partHasStalled())
+            setState(f_.tries > 8 ? Offline : Repeat, f_.tries * 100);
+        return;
+    }
 
     // The window is disabled while the block goes in (not while the link merely looks
     // whether it is complete: toggling it costs a repaint on every poll).
@@ -272,7 +304,8 @@ void T_RS232::stateTextBlock()
         // Another block than the one taken out: the pen had it; put it back before this one.
         if (withdrawn_->body != body) {
             writer_.reinsert(withdrawn_->text);
-            f_.lastChar = withdrawn_->lastChar;
+            setRenderState(withdrawn_->after);
+            insertion_.color = 0;
         }
         withdrawn_.reset();
         writer_.markBlockStart();
@@ -286,7 +319,7 @@ void T_RS232::stateTextBlock()
     RenderPalette palette;
     std::copy(std::begin(f_.sizeOfClass), std::end(f_.sizeOfClass), palette.sizeOfClass);
     std::copy(std::begin(f_.colorOfQuality), std::end(f_.colorOfQuality), palette.colorOfQuality);
-    lastCharBeforeBlock_ = f_.lastChar;
+    beforeBlock_ = renderState();
     RenderCursor cursor{f_.lastChar, f_.attrByte, insertion_};
     f_.blockChars = renderTextBlock(body, f_.blockLen, writer_.textLength() == 0, switches,
                                     palette, cursor, writer_);
@@ -294,6 +327,7 @@ void T_RS232::stateTextBlock()
     f_.attrByte = cursor.attrByte;
     insertion_ = cursor.current;
     lastBody_ = std::move(body);
+    blockRendered_ = true;
     setState(Acknowledge, 1);
 }
 
@@ -301,14 +335,27 @@ void T_RS232::stateKeptWordRecord()
 {
     lastRecord_.reset();
     Timer1->setInterval(f_.waitFactor * f_.tries);
-    if (com->bytesWaiting() < KeptWords::kRecordSize)
+    const auto recordFailed = [this] {
+        com->flushInput();
+        if (f_.tries >= 8) {
+            // Erasing now would lose the words the user asked to keep: the erase is not made.
+            status(QStringLiteral("ERROR"));
+            prompts().beep();
+            setState(Offline, 2000);
+        } else {
+            setState(Repeat);
+        }
+    };
+    if (com->bytesWaiting() < KeptWords::kRecordSize) {
+        if (partHasStalled())
+            recordFailed(); // the pen stopped in mid-record
         return;
+    }
     std::array<std::uint8_t, KeptWords::kRecordSize> record{};
     for (int n = 0; n < KeptWords::kRecordSize; ++n)
         record[n] = com->peekByte(static_cast<std::uint16_t>(n + 1));
     if (!KeptWords::recordCheck(record)) {
-        com->flushInput();
-        setState(f_.tries >= 8 ? Erase : Repeat);
+        recordFailed();
         return;
     }
     for (int n = 0; n < KeptWords::kRecordSize; ++n)
@@ -333,11 +380,13 @@ void T_RS232::stateRepeat()
 {
     status(QStringLiteral("> REPEAT"));
     WrittenText removed = writer_.removeLastBlock();
-    if (!removed.isEmpty()) {
-        withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed), f_.lastChar};
-        // The block is out again: what comes next follows what stood before it.
-        f_.lastChar = lastCharBeforeBlock_;
+    if (blockRendered_) {
+        withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed), renderState()};
+        // The block is out again: what comes next follows what stood before it, with the
+        // attributes that were in force then.
+        setRenderState(beforeBlock_);
     }
+    blockRendered_ = false;
     if (f_.keepMode && lastRecord_)
         resentRecord_ = lastRecord_;
     lastRecord_.reset();
@@ -375,6 +424,7 @@ void T_RS232::stateWriteBackKeptWords()
     f_.keptIndex = 0;
     f_.tries = 1;
     f_.keepMode = true;
+    writeBackOpen_ = transli.hasWordAt(0);
     com->sendByte(0x08);
     com->sendByte(0x00);
     com->sendByte(0x01);
@@ -384,7 +434,10 @@ void T_RS232::stateWriteBackKeptWords()
 void T_RS232::stateKeptWordsExchange()
 {
     if (!com->byteReady()) {
-        setState(Offline);
+        if (writeBackOpen_)
+            failWriteBack();
+        else
+            setState(Offline);
         return;
     }
     status(QStringLiteral("PC >>"));
@@ -396,6 +449,7 @@ void T_RS232::stateKeptWordsExchange()
     if (f_.replyByte == kReadyForWord || f_.replyByte == kRepeatWord) {
         if (!transli.hasWordAt(f_.keptIndex)) {
             com->sendByte(0x0A);
+            writeBackOpen_ = false;
             setState(Offline, 100);
             return;
         }
@@ -404,9 +458,20 @@ void T_RS232::stateKeptWordsExchange()
         for (std::uint8_t byte : word)
             com->sendByte(byte);
         f_.keptIndex += KeptWords::kRecordSize;
+    } else if (writeBackOpen_) {
+        failWriteBack();
     } else {
         setState(Offline, 1000);
     }
+}
+
+void T_RS232::failWriteBack()
+{
+    // The pen did not confirm every kept word: they may be lost, and the user must know.
+    writeBackOpen_ = false;
+    status(QStringLiteral("ERROR"));
+    prompts().beep();
+    setState(Offline, 2000);
 }
 
 void T_RS232::stateOffline()
@@ -424,6 +489,7 @@ void T_RS232::stateOffline()
     host_.setPenCommandsEnabled(true);
     host_.setAnimationVisible(LinkAnimation::Search, false);
     Tag = kIdle;
+    writeBackOpen_ = false;
     // The port comes last: on a device that has gone away it fails, and the window must be
     // back to normal all the same.
     com->setBaud(300);
@@ -438,6 +504,60 @@ void T_RS232::restoreWithdrawnBlock()
     if (withdrawn_)
         writer_.reinsert(withdrawn_->text);
     withdrawn_.reset();
+}
+
+T_RS232::RenderState T_RS232::renderState() const
+{
+    return RenderState{f_.lastChar, f_.attrByte, insertion_};
+}
+
+void T_RS232::setRenderState(const RenderState& state)
+{
+    f_.lastChar = state.lastChar;
+    f_.attrByte = state.attrByte;
+    insertion_ = state.insertion;
+}
+
+void T_RS232::startWaitingForPart()
+{
+    partWaiting_ = com->bytesWaiting();
+    partSinceMs_ = clock_.nowMs();
+}
+
+bool T_RS232::partHasStalled()
+{
+    const int waiting = com->bytesWaiting();
+    const std::int64_t now = clock_.nowMs();
+    if (waiting != partWaiting_) {
+        partWaiting_ = waiting;
+        partSinceMs_ = now;
+        return false;
+    }
+    return now - partSinceMs_ >= partSilenceLimitMs();
+}
+
+int T_RS232::partSilenceLimitMs() const
+{
+    return std::max(kMinPartSilenceMs, kPartSilenceWaits * int(f_.waitFactor));
+}
+
+int T_RS232::endMarkerGraceMs() const
+{
+    // A header behind a stray byte follows within a few byte times; the pen's own answers
+    // may take up to one wait of the transfer.
+    const int byteMs = 11000 / std::max(300, int(f_.baudRate)) + 1;
+    return std::max(kMinEndMarkerGraceMs, int(f_.waitFactor) + 3 * byteMs);
+}
+
+bool T_RS232::byteFollowsWithin(int ms)
+{
+    const std::int64_t until = clock_.nowMs() + ms;
+    while (!com->byteReady()) {
+        if (clock_.nowMs() >= until)
+            return false;
+        clock_.waitStep();
+    }
+    return true;
 }
 
 void T_RS232::stateUnknown()

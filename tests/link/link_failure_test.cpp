@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTextCursor>
+#include <QTextCharFormat>
+#include <QTextDocument>
 
 using namespace vellix;
 using namespace vellix::test;
@@ -28,6 +31,14 @@ std::vector<PenScan> scans(std::initializer_list<const char*> texts)
 int countOf(const Bytes& bytes, std::uint8_t byte)
 {
     return static_cast<int>(std::count(bytes.begin(), bytes.end(), byte));
+}
+
+// Repeat requests made: ticks of state 6 (a count of 0x06 bytes would take in speed indexes
+// and kept-word bytes too).
+int repeatsOf(LinkRig& rig)
+{
+    const auto states = rig.states();
+    return static_cast<int>(std::count(states.begin(), states.end(), int(T_RS232::Repeat)));
 }
 
 } // namespace
@@ -115,7 +126,7 @@ TEST(LinkFailures, BadBlocksAreRequestedAgainWithoutDuplicates)
         {"bad check byte twice", {1, 2}, {}, {}, {}, 2},
         {"header of the next block lost: the pen sends that block again", {}, {2}, {}, {}, 1},
         {"acknowledgement not heard: the pen sends the last block again", {}, {}, {1}, {}, 1},
-        {"block cut short, then the rest of the line is silent", {}, {}, {}, {{1, 3}}, 0},
+        {"block cut short, then the line is silent: asked for again", {}, {}, {}, {{1, 3}}, 1},
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -128,25 +139,169 @@ TEST(LinkFailures, BadBlocksAreRequestedAgainWithoutDuplicates)
         rig.pen->deafToAck = c.deaf;
         rig.pen->truncated = c.truncated;
         rig.link().B_TavikClick();
-        rig.run(c.truncated.empty() ? 600000 : 60000);
+        rig.run();
         const Bytes sent = rig.port->sentBytes();
         EXPECT_EQ(countOf(sent, 0x06), c.repeats) << c.name;
-        if (!c.truncated.empty()) {
-            // The block never completes: the link keeps looking, the count stops.
-            EXPECT_TRUE(rig.link().Timer1->isActive()) << c.name;
-            EXPECT_EQ(rig.link().state(), 1004) << c.name;
-            EXPECT_EQ(rig.host.status(), QStringLiteral("3")) << c.name;
-            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one"))
-                << c.name << ": a stalled fetch writes what it has";
-            rig.link().UebertragungAbbrechenClick();
-            rig.run();
-            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one")) << c.name;
-            continue;
-        }
         EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one two three four")) << c.name;
         EXPECT_EQ(rig.host.statuses.contains(QStringLiteral("> REPEAT")), c.repeats > 0) << c.name;
         EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE")) << c.name;
         EXPECT_EQ(rig.link().charsLoaded(), 18) << c.name;
+    }
+}
+
+TEST(LinkFailures, PartWhoseBytesStopIsAskedForAgainAfterALongSilence)
+{
+    // A pen that stops in mid-block must not leave the link waiting for ever; but a slow line
+    // or a busy computer must not make it give up on a block that is still coming.
+    struct Case {
+        const char* name;
+        int speedIndex;
+        int load;
+        bool keptWords;
+        std::int64_t silenceMs; // the least silence before the repeat request
+    };
+    const Case cases[] = {
+        {"text block, fast line: a few seconds", 8, 3, false, 3000},
+        {"text block, 300 Bd: scaled with the wait", 0, 3, false, 20 * 450 * 3},
+        {"text block, fast line, busy computer", 8, 40, false, 3000},
+        {"kept-word record", 8, 3, true, 3000},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        rig.settings.speedIndex = c.speedIndex;
+        rig.settings.last = c.load;
+        rig.settings.trennzeichenIndex = 1;
+        rig.settings.uebersetzungszeilen = 5;
+        rig.link().FormCreate();
+        const KeptRecord a = keptRecord(1, 2, 3), b = keptRecord(4, 5, 6);
+        rig.pen->scans = scans({"one", "two", "three"});
+        rig.pen->keptWords = {a, b};
+        rig.pen->truncated[1] = 2; // the second sending stops two bytes short
+        const int part = c.keptWords ? T_RS232::KeptWordRecord : T_RS232::TextBlock;
+        if (c.keptWords) {
+            rig.prompts.questionAnswers = {true};
+            rig.link().TavikLoeschenClick();
+        } else {
+            rig.link().B_TavikClick();
+        }
+        rig.run();
+        // From the first look at the stalled part to the repeat request: the silence, and the
+        // time its first bytes took on the line (at most 300 ms here).
+        const auto states = rig.states();
+        const auto repeat = std::find(states.begin(), states.end(), int(T_RS232::Repeat));
+        ASSERT_NE(repeat, states.end()) << c.name;
+        auto first = repeat;
+        while (first != states.begin() && *(first - 1) == part)
+            --first;
+        ASSERT_NE(first, repeat) << c.name;
+        const std::int64_t waitedMs =
+            (rig.ticks[repeat - states.begin()].timeUs - rig.ticks[first - states.begin()].timeUs) / 1000;
+        const int waitFactor = rig.link().fields().waitFactor;
+        EXPECT_GE(waitedMs, c.silenceMs) << c.name;
+        EXPECT_LE(waitedMs, c.silenceMs + 300 + 4 * waitFactor) << c.name;
+        EXPECT_EQ(repeatsOf(rig), 1) << c.name;
+        EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE")) << c.name;
+        if (c.keptWords) {
+            EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, b})) << c.name;
+        } else {
+            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one two three")) << c.name;
+            EXPECT_EQ(rig.link().charsLoaded(), 13) << c.name;
+        }
+    }
+}
+
+TEST(LinkFailures, RepeatedBlockStartsFromTheAttributesBeforeIt)
+{
+    // The separator takes the size in force before its block; a block taken out by a repeat
+    // request and sent again must find the sizes as they were, not as the block left them.
+    struct Case {
+        const char* name;
+        std::set<int> deaf;
+        std::set<int> lost;
+        int separatorAt;       // position of the separator checked
+        int expectedPoints;    // its size: the size of the character before it
+    };
+    const Case cases[] = {
+        {"acknowledgement not heard: the same block again", {1}, {}, 2, 8},
+        {"next block lost: the block taken out comes back", {}, {2}, 5, 16},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        rig.settings.speedIndex = 8;
+        rig.link().FormCreate();
+        rig.settings.trennzeichenIndex = 1; // blank
+        rig.settings.showSize = true;
+        rig.settings.showFarbe = true;
+        rig.pen->scans = {PenScan::text("ab", 0xC0), PenScan::text("cd", 0x03), PenScan::text("ef", 0xC0)};
+        rig.pen->deafToAck = c.deaf;
+        rig.pen->lostTransmissions = c.lost;
+        rig.link().B_TavikClick();
+        rig.run();
+        ASSERT_EQ(rig.host.edit->text(), QStringLiteral("ab cd ef")) << c.name;
+        ASSERT_EQ(repeatsOf(rig), 1) << c.name;
+        QTextCursor cursor(rig.host.edit->document());
+        const auto formatAt = [&](int position) {
+            cursor.setPosition(position + 1);
+            return cursor.charFormat();
+        };
+        EXPECT_EQ(formatAt(c.separatorAt).fontPointSize(), c.expectedPoints) << c.name;
+        EXPECT_EQ(formatAt(c.separatorAt).foreground().color(), QColor(Qt::black)) << c.name;
+        // Every character keeps the size and colour of its own class.
+        const int sizes[] = {8, 8, 0, 16, 16, 0, 8, 8};
+        for (int p : {0, 1, 3, 4, 6, 7})
+            EXPECT_EQ(formatAt(p).fontPointSize(), sizes[p]) << c.name << " at " << p;
+        EXPECT_EQ(formatAt(3).foreground().color(), QColor(255, 0, 0)) << c.name;
+    }
+}
+
+TEST(LinkFailures, StrayEndMarker)
+{
+    // The pen is silent after its end of data until it is asked again: an end marker with a
+    // block header right behind it is noise. A real end stands, whatever follows it.
+    struct Case {
+        const char* name;
+        bool keptWords;
+        std::map<int, std::uint8_t> strayBefore;
+        std::vector<std::uint8_t> afterEnd;
+        int damagedEnds;
+        int repeats;
+    };
+    const Case cases[] = {
+        {"0x83 before the second block", false, {{1, 0x83}}, {}, 0, 0},
+        {"0x83 before the first block", false, {{0, 0x83}}, {}, 0, 0},
+        {"0x83 before the second kept word", true, {{1, 0x83}}, {}, 0, 0},
+        {"noise behind the real end", false, {}, {0x00}, 0, 0},
+        {"damaged end marker: asked again, the pen sends it again", false, {}, {}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        rig.settings.speedIndex = 8;
+        rig.settings.trennzeichenIndex = 1;
+        rig.settings.uebersetzungszeilen = 5;
+        rig.link().FormCreate();
+        const KeptRecord a = keptRecord(1, 2, 3), b = keptRecord(4, 5, 6), d = keptRecord(7, 8, 9);
+        rig.pen->scans = scans({"one", "two", "three"});
+        rig.pen->keptWords = {a, b, d};
+        rig.pen->strayBefore = c.strayBefore;
+        rig.pen->afterEnd = c.afterEnd;
+        rig.pen->damagedEnds = c.damagedEnds;
+        if (c.keptWords) {
+            rig.prompts.questionAnswers = {true};
+            rig.link().TavikLoeschenClick();
+        } else {
+            rig.link().B_TavikClick();
+        }
+        rig.run();
+        EXPECT_EQ(repeatsOf(rig), c.repeats) << c.name;
+        EXPECT_EQ(rig.prompts.count(ShownPrompt::Message), 0) << c.name;
+        EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE")) << c.name;
+        if (c.keptWords) {
+            EXPECT_EQ(rig.pen->erases, 1) << c.name;
+            EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, b, d})) << c.name;
+        } else {
+            EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one two three")) << c.name;
+            EXPECT_EQ(rig.link().charsLoaded(), 13) << c.name;
+        }
     }
 }
 
@@ -177,12 +332,18 @@ TEST(LinkFailures, RepeatRemovesExactlyTheLastBlockEvenAcrossLineBreaks)
 
 TEST(LinkFailures, TooManyTriesEndTheConnectionWithTheMessage)
 {
+  for (bool stops : {false, true}) {
+    SCOPED_TRACE(stops ? "the pen stops in mid-block every time" : "a bad check byte every time");
     LinkRig rig;
     rig.settings.speedIndex = 8; // no speed index byte that reads as 0x06
     rig.link().FormCreate();
     rig.pen->scans = scans({"good", "bad"});
-    for (int t = 1; t < 40; ++t)
-        rig.pen->corruptCheck.insert(t);
+    for (int t = 1; t < 40; ++t) {
+        if (stops)
+            rig.pen->truncated[t] = 3;
+        else
+            rig.pen->corruptCheck.insert(t);
+    }
     rig.link().B_TavikClick();
     rig.run();
     ASSERT_EQ(rig.prompts.count(ShownPrompt::Message), 1);
@@ -194,6 +355,7 @@ TEST(LinkFailures, TooManyTriesEndTheConnectionWithTheMessage)
     EXPECT_EQ(rig.host.edit->text(), QStringLiteral("good"));
     EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE"));
     EXPECT_EQ(rig.link().charsLoaded(), 0) << "a fetch that ends otherwise keeps the length before it";
+  }
 }
 
 TEST(LinkFailures, EmptyPen)
@@ -228,12 +390,13 @@ TEST(LinkFailures, KeptWordRecordsThatFailTheirCheck)
     struct Case {
         const char* name;
         std::set<int> corrupt;
-        bool erasedEarly;
+        bool givenUp;
     };
-    // At 300 Bd, so that the pen, still in its fetch, hears the erase that follows.
+    // At 300 Bd, so that the pen, still in its fetch, would hear an erase that follows.
     const Case cases[] = {
         {"one bad record is requested again", {1}, false},
-        {"a record that never passes goes on to the erase", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true},
+        {"a record that never passes: no erase, the words stay in the pen",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true},
     };
     for (const Case& c : cases) {
         LinkRig rig;
@@ -247,13 +410,72 @@ TEST(LinkFailures, KeptWordRecordsThatFailTheirCheck)
         rig.link().TavikLoeschenClick();
         rig.run();
         EXPECT_TRUE(rig.host.statuses.contains(QStringLiteral("> REPEAT"))) << c.name;
-        EXPECT_EQ(rig.pen->erases, 1) << c.name;
+        EXPECT_EQ(rig.pen->erases, c.givenUp ? 0 : 1) << c.name;
         const auto states = rig.states();
-        EXPECT_EQ(std::count(states.begin(), states.end(), 6), c.erasedEarly ? 7 : 1) << c.name;
-        if (c.erasedEarly)
-            EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a})) << c.name;
-        else
+        EXPECT_EQ(std::count(states.begin(), states.end(), 6), c.givenUp ? 7 : 1) << c.name;
+        if (c.givenUp) {
+            EXPECT_EQ(countOf(rig.port->sentBytes(), 0x07), 0) << c.name;
+        }
+        EXPECT_EQ(rig.host.statuses.contains(QStringLiteral("ERROR")), c.givenUp) << c.name;
+        EXPECT_EQ(rig.prompts.beeps, c.givenUp ? 1 : 0) << c.name;
+        EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE")) << c.name;
+        if (c.givenUp) {
+            EXPECT_TRUE(rig.pen->writtenBack.empty()) << c.name;
+            EXPECT_EQ(rig.pen->keptWords, (std::vector<KeptRecord>{a, b, d})) << c.name;
+            // "ERROR" stays readable before the link goes off-line.
+            EXPECT_EQ(rig.ticks.back().timeUs - rig.ticks[rig.ticks.size() - 2].timeUs, 2000000)
+                << c.name;
+        } else {
             EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, b, d})) << c.name;
+        }
+    }
+}
+
+TEST(LinkFailures, WriteBackThatThePenDoesNotConfirm)
+{
+    // Kept words the pen did not confirm may be lost: the user is told, as for an erase
+    // that does not end.
+    struct Case {
+        const char* name;
+        bool penHasWords;
+        bool answerWriteBack;
+        std::uint8_t ready;
+        std::set<int> silentAfter;
+        bool error;
+        size_t writtenBack;
+    };
+    const Case cases[] = {
+        {"no answer to the start", true, false, 0x85, {}, true, 0},
+        {"a wrong answer to the start", true, true, 0x00, {}, true, 0},
+        {"no answer after the first word", true, true, 0x85, {0}, true, 1},
+        {"no answer after the last word", true, true, 0x85, {1}, true, 2},
+        {"all confirmed", true, true, 0x85, {}, false, 2},
+        {"no words to keep: nothing is lost", false, false, 0x85, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        LinkRig rig;
+        rig.settings.uebersetzungszeilen = 5;
+        if (c.penHasWords)
+            rig.pen->keptWords = {keptRecord(1, 2, 3), keptRecord(4, 5, 6)};
+        rig.pen->scans = scans({"text"});
+        rig.pen->answerWriteBack = c.answerWriteBack;
+        rig.pen->writeBackReady = c.ready;
+        rig.pen->silentAfterWord = c.silentAfter;
+        rig.prompts.questionAnswers = {true};
+        rig.link().TavikLoeschenClick();
+        rig.run();
+        EXPECT_EQ(rig.pen->erases, 1) << c.name;
+        EXPECT_EQ(rig.pen->writtenBack.size(), c.writtenBack) << c.name;
+        EXPECT_EQ(rig.host.statuses.contains(QStringLiteral("ERROR")), c.error) << c.name;
+        EXPECT_EQ(rig.prompts.beeps, c.error ? 1 : 0) << c.name;
+        EXPECT_EQ(countOf(rig.port->sentBytes(), 0x0A), c.error || !c.answerWriteBack ? 0 : 1) << c.name;
+        EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE")) << c.name;
+        EXPECT_FALSE(rig.link().Timer1->isActive()) << c.name;
+        EXPECT_TRUE(rig.host.commandsEnabled) << c.name;
+        if (c.error) {
+            EXPECT_EQ(rig.ticks.back().timeUs - rig.ticks[rig.ticks.size() - 2].timeUs, 2000000)
+                << c.name << ": ERROR stays readable before the link goes off-line";
+        }
     }
 }
 

@@ -520,6 +520,33 @@ TEST(LinkFlows, AutomaticEraseAfterAFetch)
         EXPECT_EQ(rig.pen->erases, c.erased ? 1 : 0) << c.name;
         EXPECT_EQ(rig.pen->writtenBack.size(), c.erased ? 1u : 0u) << c.name;
         EXPECT_EQ(rig.host.edit->text(), c.penEmpty ? QString() : QStringLiteral("text")) << c.name;
+        EXPECT_EQ(rig.link().charsLoaded(), c.penEmpty ? 0 : 4)
+            << c.name << ": the kept-word fetch of the erase is no fetch of text";
+    }
+}
+
+TEST(LinkFlows, CharsLoadedCountsOnlyTheTextAFetchAdded)
+{
+    // The kept-word fetch before an erase brings no text: the count of the last fetch stays,
+    // whether the erase follows the fetch by itself or is asked for later.
+    for (bool autoDelete : {true, false}) {
+        LinkRig rig;
+        rig.settings.uebersetzungszeilen = 1;
+        rig.settings.autoDelete = autoDelete;
+        rig.host.edit->setText(QStringLiteral("earlier text"));
+        rig.pen->scans = {PenScan::text("text")};
+        rig.pen->keptWords = {keptRecord(4, 5, 6)};
+        rig.prompts.questionAnswers = {true};
+        rig.link().B_TavikClick();
+        rig.run();
+        EXPECT_EQ(rig.link().charsLoaded(), 4);
+        if (!autoDelete) {
+            rig.link().TavikLoeschenClick();
+            rig.run();
+        }
+        EXPECT_EQ(rig.pen->erases, 1) << autoDelete;
+        EXPECT_EQ(rig.pen->writtenBack.size(), 1u) << autoDelete;
+        EXPECT_EQ(rig.link().charsLoaded(), 4) << autoDelete;
     }
 }
 

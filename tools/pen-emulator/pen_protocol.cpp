@@ -16,6 +16,10 @@ Time ms(int milliseconds)
     return std::chrono::milliseconds(milliseconds);
 }
 
+// How long the pen keeps the fetch speed after its end marker. The program sends its erase
+// command at 300 Bd 300 ms after the end of a kept-word fetch, so the pen is back well before.
+constexpr int kEndLingerMs = 200;
+
 } // namespace
 
 int baudOfSpeedIndex(int index)
@@ -57,6 +61,7 @@ void PenProtocol::handleByte(std::uint8_t b, Time now)
 {
     if (dead_)
         return;
+    endLinger(now);
     if (mode_ == Mode::Busy) {
         if (now < busyUntil_) {
             note(QStringLiteral("busy erasing, %1 ignored").arg(hex(b)));
@@ -78,6 +83,20 @@ void PenProtocol::handleByte(std::uint8_t b, Time now)
     }
     switch (mode_) {
     case Mode::Idle:
+        if (ended_ && (b == 0x05 || b == 0x06)) {
+            // The end marker was the last thing sent: asked again, the pen sends it again.
+            if (!answers(b))
+                return;
+            note(QStringLiteral("%1 after the end of data: end marker again").arg(hex(b)));
+            schedule(QByteArray(1, char(0x83)), now + ms(timing_.latencyMs), 0);
+            if (baud_ != 300)
+                lingerUntil_ = lineFree_ + ms(kEndLingerMs);
+            return;
+        }
+        if (ended_) {
+            ended_ = false;
+            baud_ = 300;
+        }
         startCommand(b, now);
         break;
     case Mode::Sending:
@@ -254,9 +273,10 @@ void PenProtocol::sendCurrent(Time at)
         return;
     }
     schedule(QByteArray(1, char(0x83)), at, 0);
-    baud_ = 300;
     mode_ = Mode::Idle;
-    note(QStringLiteral("end of data; back to 300 Bd"));
+    ended_ = true;
+    lingerUntil_ = lineFree_ + ms(kEndLingerMs);
+    note(QStringLiteral("end of data; back to 300 Bd in %1 ms").arg(kEndLingerMs));
 }
 
 void PenProtocol::dropUnsent(Time now)
@@ -265,6 +285,12 @@ void PenProtocol::dropUnsent(Time now)
     while (!queue_.empty() && queue_.back().at > now)
         queue_.pop_back();
     lineFree_ = std::max(now, queue_.empty() ? lastTakenEnd_ : queue_.back().at + (timing_.paced ? byteTime(queue_.back().baud) : Time {}));
+}
+
+void PenProtocol::endLinger(Time now)
+{
+    if (ended_ && baud_ != 300 && now >= lingerUntil_)
+        baud_ = 300;
 }
 
 void PenProtocol::abortTransfer(Time now)
@@ -428,13 +454,18 @@ void PenProtocol::hangUp(Time at, const QString& why)
 
 std::optional<Time> PenProtocol::nextDue() const
 {
-    if (queue_.empty())
-        return std::nullopt;
-    return queue_.front().at;
+    std::optional<Time> due;
+    if (!queue_.empty())
+        due = queue_.front().at;
+    // The return to 300 Bd after an end marker is a moment the driver must wake up for.
+    if (ended_ && baud_ != 300)
+        due = due ? std::min(*due, lingerUntil_) : lingerUntil_;
+    return due;
 }
 
 std::vector<WireByte> PenProtocol::takeDue(Time now)
 {
+    endLinger(now);
     std::vector<WireByte> out;
     while (!queue_.empty() && queue_.front().at <= now) {
         const WireByte& w = queue_.front();

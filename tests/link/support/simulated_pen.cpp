@@ -118,6 +118,15 @@ void SimulatedPen::hear(std::uint8_t byte)
 
 void SimulatedPen::command(const std::vector<std::uint8_t>& bytes)
 {
+    if (ended_ && (bytes[0] == 0x05 || bytes[0] == 0x06)) {
+        // Asked again after the end of data, the pen sends the end marker again.
+        sendEndMarker();
+        return;
+    }
+    if (ended_) {
+        ended_ = false;
+        baud_ = 300;
+    }
     switch (bytes[0]) {
     case 0x00:
         if (silentFinds > 0)
@@ -168,15 +177,18 @@ void SimulatedPen::command(const std::vector<std::uint8_t>& bytes)
         break;
     case 0x08:
         mode_ = Mode::WriteBack;
-        send({writeBackReady}, latencyUs);
+        if (answerWriteBack)
+            send({writeBackReady}, latencyUs);
         break;
     case 0x09:
         if (mode_ == Mode::WriteBack) {
             const KeptRecord record{bytes[1], bytes[2], bytes[3], bytes[4]};
             writtenBack.push_back(record);
             keptWords.push_back(record);
-            send({static_cast<std::uint8_t>(repeatWordAfter.count(wordsReceived_++) ? 0x86 : 0x85)},
-                 latencyUs);
+            const int word = wordsReceived_++;
+            if (!silentAfterWord.count(word))
+                send({static_cast<std::uint8_t>(repeatWordAfter.count(word) ? 0x86 : 0x85)},
+                     latencyUs);
         }
         break;
     case 0x0A:
@@ -191,14 +203,30 @@ void SimulatedPen::sendNext()
 {
     const int count = static_cast<int>(mode_ == Mode::Kept ? keptWords.size() : scans.size());
     if (next_ >= count) {
-        // End of data; the pen goes back to 300 Bd once the byte has left.
         mode_ = Mode::Idle;
-        send({0x83}, latencyUs);
-        at(penFreeUs_, [this] { baud_ = 300; });
+        sendEndMarker();
         return;
     }
     current_ = next_++;
     sendCurrent();
+}
+
+void SimulatedPen::sendEndMarker()
+{
+    // The pen keeps the fetch speed for a moment after its end marker, to hear a request
+    // to send it again, and is back at 300 Bd before the program sends its erase command.
+    ended_ = true;
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(damagedEnds > 0 ? 0x93 : 0x83)};
+    if (damagedEnds > 0)
+        --damagedEnds;
+    bytes.insert(bytes.end(), afterEnd.begin(), afterEnd.end());
+    afterEnd.clear();
+    send(bytes, latencyUs);
+    const int marker = ++endMarkers_;
+    at(penFreeUs_ + 200000, [this, marker] {
+        if (ended_ && marker == endMarkers_)
+            baud_ = 300;
+    });
 }
 
 void SimulatedPen::sendCurrent()
@@ -217,6 +245,8 @@ void SimulatedPen::sendCurrent()
     }
     if (onTransmission)
         onTransmission(transmission);
+    if (const auto stray = strayBefore.find(transmission); stray != strayBefore.end())
+        bytes.insert(bytes.begin(), stray->second);
     const auto cut = truncated.find(transmission);
     send(bytes, latencyUs, lostTransmissions.count(transmission) != 0,
          cut == truncated.end() ? 0 : cut->second);

@@ -59,7 +59,12 @@ public:
     std::set<int> deafToAck;             // acknowledgements (from 0) the pen does not hear
     std::set<int> corruptKeptRecord;     // kept-word transmissions with a wrong check byte
     std::set<int> repeatWordAfter;       // write-back words (from 0) answered with 0x86
+    std::set<int> silentAfterWord;       // write-back words (from 0) the pen does not answer
     std::uint8_t writeBackReady = 0x85;  // the answer to 0x08
+    bool answerWriteBack = true;         // whether 0x08 is answered at all
+    std::map<int, std::uint8_t> strayBefore; // a stray byte on the line before transmission n
+    std::vector<std::uint8_t> afterEnd;  // stray bytes right behind the end marker
+    int damagedEnds = 0;                 // end markers that arrive as 0x93
     bool answerStatus = true;
     bool answerConfiguration = true;
     std::function<void(int transmission)> onTransmission; // e.g. a hang-up mid-transfer
@@ -88,6 +93,7 @@ private:
     void command(const std::vector<std::uint8_t>& bytes);
     void sendCurrent();
     void sendNext();
+    void sendEndMarker();
     void send(const std::vector<std::uint8_t>& bytes, std::int64_t afterUs, bool lost = false,
               int lostAtEnd = 0);
     void at(std::int64_t timeUs, std::function<void()> action);
@@ -107,6 +113,8 @@ private:
     int acks_ = 0;
     int keptTransmissions_ = 0;
     int wordsReceived_ = 0;
+    bool ended_ = false;    // the end marker was the last thing sent
+    int endMarkers_ = 0;
 };
 
 } // namespace vellix::test
