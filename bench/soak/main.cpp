@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Number of runs (1000)."), QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the first run (1)."), QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption seeds(QStringLiteral("seeds"), QStringLiteral("Only these runs: seeds separated by commas (instead of --runs and --seed)."), QStringLiteral("LIST"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("A line per run, and full details of every violation."));
-    parser.addOptions({runs, seed, verbose});
+    parser.addOptions({runs, seed, seeds, verbose});
     parser.process(app);
 
     bool runsOk = false;
@@ -53,6 +54,21 @@ int main(int argc, char** argv)
     if (!runsOk || options.runs < 1 || !seedOk) {
         std::fprintf(stderr, "vellix-soak: --runs takes a number from 1 on, --seed a number from 0 on\n");
         return 2;
+    }
+    if (parser.isSet(seeds)) {
+        for (const QString& item : parser.value(seeds).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            options.seeds.push_back(item.trimmed().toULongLong(&ok));
+            if (!ok) {
+                std::fprintf(stderr, "vellix-soak: --seeds takes numbers separated by commas\n");
+                return 2;
+            }
+        }
+        if (options.seeds.empty()) {
+            std::fprintf(stderr, "vellix-soak: --seeds names no seed\n");
+            return 2;
+        }
+        options.runs = static_cast<int>(options.seeds.size());
     }
 
     QTextStream out(stdout);

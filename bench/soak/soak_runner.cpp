@@ -68,12 +68,15 @@ bool SoakRunner::run()
     const auto minutes = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60.0;
     };
-    out_ << QStringLiteral("vellix-soak: %1 runs from seed %2\n").arg(options_.runs).arg(options_.seed);
+    if (options_.seeds.empty())
+        out_ << QStringLiteral("vellix-soak: %1 runs from seed %2\n").arg(options_.runs).arg(options_.seed);
+    else
+        out_ << QStringLiteral("vellix-soak: %1 runs of the seeds given\n").arg(options_.runs);
     out_.flush();
 
     SoakRig rig;
     for (int i = 0; i < options_.runs; ++i) {
-        const RunPlan plan = makeRunPlan(options_.seed + static_cast<std::uint64_t>(i));
+        const RunPlan plan = makeRunPlan(options_.seedOf(i));
         for (const PlannedFault& f : plan.faults)
             ++totals_.faultsPlanned[faultKindName(f.kind)];
         rig.beginRun(plan);
@@ -198,8 +201,8 @@ void SoakRunner::printTotals()
             out_ << QStringLiteral("  %1  %2\n").arg(count, 6).arg(name);
     };
     out_ << QStringLiteral("\n== soak: %1 runs, %2 commands, seeds %3 .. %4, %5 min (%6 s per run)\n")
-                .arg(totals_.runs).arg(totals_.commands).arg(options_.seed)
-                .arg(options_.seed + static_cast<std::uint64_t>(std::max(totals_.runs - 1, 0)))
+                .arg(totals_.runs).arg(totals_.commands).arg(options_.seedOf(0))
+                .arg(options_.seedOf(std::max(totals_.runs - 1, 0)))
                 .arg(totals_.elapsedMs / 60000.0, 0, 'f', 1)
                 .arg(totals_.runs ? totals_.elapsedMs / 1000.0 / totals_.runs : 0.0, 0, 'f', 2);
     table(QStringLiteral("commands by outcome:"), totals_.outcomes);

@@ -18,6 +18,11 @@ namespace vellix::soak {
 struct SoakOptions {
     std::uint64_t seed = 1;
     int runs = 1000;
+    std::vector<std::uint64_t> seeds; // when given: exactly these runs, in this order
+    std::uint64_t seedOf(int run) const
+    {
+        return seeds.empty() ? seed + static_cast<std::uint64_t>(run) : seeds[static_cast<size_t>(run)];
+    }
     bool verbose = false;   // a line per run, and every violation with its wire and pen log
     int detailed = 10;      // violations reported in full
 };
