@@ -471,6 +471,11 @@ void setLanguageNames(QWidget* w, const QStringList& names)
     applyLanguageTextsTo(w, languageOf(w));
 }
 
+QString textInLanguageOf(const QObject* o, const QStringList& texts)
+{
+    return textFor(texts, languageOf(o));
+}
+
 void applyLanguageTexts(QWidget* window, int language)
 {
     window->setProperty(kTextsLanguage, language);

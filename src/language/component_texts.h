@@ -94,6 +94,9 @@ void setLanguageHints(QWidget* component, const QStringList& hints);
 void setLanguageNames(QWidget* component, const QStringList& names);
 // Brings every control of the window that carries language texts to the language.
 void applyLanguageTexts(QWidget* window, int language);
+// The one of texts (in the column order of the tables) for the language that o's window
+// shows now, for texts built at the moment they are shown, such as context menu entries.
+QString textInLanguageOf(const QObject* o, const QStringList& texts);
 
 // A caption without its mnemonic marker ("&Datei" -> "Datei", "A && B" -> "A & B").
 QString withoutMnemonic(const QString& caption);

@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -157,7 +160,9 @@ T_Konfig::T_Konfig(QWidget* parent)
     auto* SpeedButton1 = new QToolButton(Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                           style()->standardIcon(QStyle::SP_DialogHelpButton)));
+                                           style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    SpeedButton1->setIconSize(QSize(20, 20));
+    SpeedButton1->setAutoRaise(true);
     // The window's table has no entry for the button: it carries its hint, which also names
     // it, in every language.
     setLanguageHints(SpeedButton1, {QStringLiteral("Hilfe|Hilfe zur Lesestift-Konfiguration anzeigen."),
@@ -356,6 +361,63 @@ bool T_Konfig::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+QMenu* T_Konfig::popUpContextMenu(const QPoint& globalPos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("KonfigContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+
+    // The fields can be shown without waiting for the pen, as the double click on the
+    // dialog's surface does: then they hold the values of the previous use.
+    QAction* fields = menu->addAction(textInLanguageOf(this, {
+        QStringLiteral("Felder anzeigen"), QStringLiteral("Show Fields"), QStringLiteral("Afficher les champs"),
+        QStringLiteral("Mostrar los campos"), QStringLiteral("Mostra i campi")}));
+    fields->setObjectName(QStringLiteral("showFields"));
+    fields->setEnabled(Panel1->isHidden());
+    connect(fields, &QAction::triggered, this, &T_Konfig::FormDblClick);
+
+    // The mode group, as the double click on "Bediensprache": offered where that label is
+    // to be seen, and as long as the group is still hidden.
+    QAction* mode = menu->addAction(textInLanguageOf(this, {
+        QStringLiteral("Betriebsart anzeigen"), QStringLiteral("Show Operating Mode"),
+        QStringLiteral("Afficher le mode de fonctionnement"), QStringLiteral("Mostrar el modo de funcionamiento"),
+        QStringLiteral("Mostra la modalità di funzionamento")}));
+    mode->setObjectName(QStringLiteral("showMode"));
+    mode->setEnabled(!Panel1->isHidden() && betriebsartBox->isHidden());
+    connect(mode, &QAction::triggered, this, &T_Konfig::L_CyMenuespracheDblClick);
+
+    menu->popup(globalPos);
+    // Enter takes the entry that applies now, and a screen reader reads it out at once.
+    for (QAction* a : menu->actions()) {
+        if (a->isEnabled()) {
+            menu->setActiveAction(a);
+            break;
+        }
+    }
+    return menu;
+}
+
+void T_Konfig::contextMenuEvent(QContextMenuEvent* event)
+{
+    popUpContextMenu(event->globalPos());
+    event->accept();
+}
+
+void T_Konfig::keyPressEvent(QKeyEvent* event)
+{
+    // The platform turns the menu key into a context menu event only on some systems;
+    // Shift+F10 nowhere. Both open the menu beside the control that has the focus.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        const QWidget* anchor = focusWidget() ? focusWidget() : this;
+        popUpContextMenu(anchor->mapToGlobal(anchor->rect().bottomLeft()));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace vellix

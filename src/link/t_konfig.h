@@ -3,6 +3,8 @@
 // battery, and edits its menu language, text language and (in a group revealed by a double
 // click on "Bediensprache") the mode and the translation target. Opening it starts the
 // link's read exchange; OK starts the write. The dialog keeps its contents between uses.
+// What a double click reveals is also in the dialog's context menu (menu key, Shift+F10 or
+// a right click), so that it can be reached without a mouse.
 
 #include "pen_config_exchange.h"
 
@@ -16,6 +18,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -74,9 +77,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void checkModeButton(QRadioButton* button);
+    // The context menu at a point of the screen; it removes itself when it closes.
+    QMenu* popUpContextMenu(const QPoint& globalPos);
 
     QLabel* L_CyMenuesprache = nullptr;
     bool applyingRule_ = false;

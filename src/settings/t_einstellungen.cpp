@@ -12,12 +12,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -37,21 +39,25 @@ const char* const helpFiles[languageCount] = {"Vellx_d.hlp", "Vellx_e.hlp", "Vel
 // The device field is this program's own addition on Linux and has no entries in the
 // translation tables, so it carries its texts itself.
 // The same holds for the name of the background-load track bar, which has no label: screen
-// readers need a name for it in the interface language.
+// readers need a name for it in the interface language, and for the context menu entry that
+// shows or hides it.
 struct DeviceTexts {
     const char* label;
     const char* hint;
     const char* loadName;
+    const char* showLoad;
 };
 const DeviceTexts deviceTexts[languageCount] = {
-    {"Gerät", "Gerätedatei, die dieser COM-Port öffnet (z. B. /dev/ttyUSB0)", "Hintergrundlast"},
-    {"Device", "Device file this COM port opens (for example /dev/ttyUSB0)", "Background load"},
+    {"Gerät", "Gerätedatei, die dieser COM-Port öffnet (z. B. /dev/ttyUSB0)", "Hintergrundlast",
+     "Regler für Hintergrundlast anzeigen"},
+    {"Device", "Device file this COM port opens (for example /dev/ttyUSB0)", "Background load",
+     "Show Background Load Slider"},
     {"Périphérique", "Fichier de périphérique ouvert par ce port COM (par exemple /dev/ttyUSB0)",
-     "Charge de fond"},
+     "Charge de fond", "Afficher le curseur de charge de fond"},
     {"Dispositivo", "Archivo de dispositivo que abre este puerto COM (por ejemplo /dev/ttyUSB0)",
-     "Carga de fondo"},
+     "Carga de fondo", "Mostrar el control de carga de fondo"},
     {"Dispositivo", "File di dispositivo aperto da questa porta COM (ad esempio /dev/ttyUSB0)",
-     "Carico di fondo"},
+     "Carico di fondo", "Mostra il cursore del carico di fondo"},
 };
 
 } // namespace
@@ -205,6 +211,7 @@ void T_Einstellungen::retranslateLinuxControls(int language)
 {
     if (language < 0 || language >= languageCount)
         return;
+    textLanguage_ = language;
     L_ComDevice->setText(QString::fromUtf8(deviceTexts[language].label));
     const QString hint = QString::fromUtf8(deviceTexts[language].hint);
     ComDevice->setToolTip(hint);
@@ -392,8 +399,39 @@ void T_Einstellungen::showEvent(QShowEvent* event)
     }
 }
 
+void T_Einstellungen::popUpContextMenu(const QPoint& globalPos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("EinstellungenContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* load = menu->addAction(QString::fromUtf8(deviceTexts[textLanguage_].showLoad));
+    load->setObjectName(QStringLiteral("showLoad"));
+    load->setCheckable(true);
+    load->setChecked(!Last->isHidden());
+    connect(load, &QAction::triggered, this, &T_Einstellungen::toggleLoadTrackBar);
+    menu->popup(globalPos);
+    // Enter takes the entry at once, and a screen reader reads it out.
+    menu->setActiveAction(load);
+}
+
+void T_Einstellungen::contextMenuEvent(QContextMenuEvent* event)
+{
+    popUpContextMenu(event->globalPos());
+    event->accept();
+}
+
 void T_Einstellungen::keyPressEvent(QKeyEvent* event)
 {
+    // The platform turns the menu key into a context menu event only on some systems;
+    // Shift+F10 nowhere. Both open the menu beside the control that has the focus.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        const QWidget* anchor = focusWidget() ? focusWidget() : this;
+        popUpContextMenu(anchor->mapToGlobal(anchor->rect().bottomLeft()));
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F1) {
         const QWidget* w = focusWidget();
         const QVariant context = w ? w->property("helpContext") : QVariant();

@@ -101,8 +101,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The dialog's context menu (menu key, Shift+F10, right click) offers what the double
+    // click on the port or speed label does, for those who work without a mouse.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void popUpContextMenu(const QPoint& globalPos);
     void buildBasicPage();
     void buildTextPage();
     void buildButtonPanel();
@@ -118,6 +122,7 @@ private:
     QStringList loadedComDevices_;   // as the file held them at the last load
     bool checkingFolder_ = false;
     bool showingComDevice_ = false;
+    int textLanguage_ = 0;           // language of the texts this dialog sets itself
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;

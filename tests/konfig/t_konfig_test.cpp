@@ -1,5 +1,6 @@
 // The pen configuration dialog: activation, the pair rule through real controls, the
-// record it sends, and what carries over between uses.
+// record it sends, what carries over between uses, and the keyboard's way to what a double
+// click reveals.
 #include "link/t_konfig.h"
 
 #include <QComboBox>
@@ -9,6 +10,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using vellix::T_Konfig;
@@ -112,3 +117,78 @@ TEST_F(KonfigFixture, NeitherModeCheckedSendsTranslate)
     EXPECT_EQ(dialog.GaugeSpeicher->value(), 20);
     EXPECT_EQ(dialog.GaugeSpannung->value(), 75);
 }
+
+namespace {
+
+struct MenuKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class KonfigKeyboard : public KonfigFixture, public ::testing::WithParamInterface<MenuKey> {
+protected:
+    void TearDown() override
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+
+    // Opens the context menu from the keyboard at the focused control; the open menu or null.
+    QMenu* openMenu(QWidget* focus)
+    {
+        focus->setFocus();
+        QTest::keyClick(focus, GetParam().key, GetParam().modifiers);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    static bool entryEnabled(QMenu* menu, const char* name)
+    {
+        const auto* entry = menu->findChild<QAction*>(QLatin1String(name));
+        return entry && entry->isEnabled();
+    }
+};
+
+} // namespace
+
+TEST_P(KonfigKeyboard, TheContextMenuShowsTheFieldsWhileThePenIsSearched)
+{
+    dialog.show();
+    ASSERT_FALSE(dialog.Panel1->isVisible());
+    QMenu* menu = openMenu(dialog.B_Abbruch);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(entryEnabled(menu, "showMode")); // "Bediensprache" is not to be seen yet
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(dialog.Panel1->isVisible());
+    EXPECT_FALSE(dialog.betriebsartBox->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_P(KonfigKeyboard, TheContextMenuRevealsTheModeGroupAsTheDoubleClickDoes)
+{
+    dialog.show();
+    showReply();
+    const int before = dialog.height();
+    QMenu* menu = openMenu(dialog.SpracheMenue);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(entryEnabled(menu, "showFields")); // the fields are shown already
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_TRUE(dialog.betriebsartBox->isVisible());
+    EXPECT_EQ(dialog.height(), 400);
+    EXPECT_NE(before, 400);
+    // The group's controls are then reached by Tab from the lists.
+    dialog.SpracheQuelle->setFocus();
+    QTest::keyClick(dialog.SpracheQuelle, Qt::Key_Tab);
+    EXPECT_EQ(dialog.focusWidget(), dialog.RB_texterfassung);
+
+    // Once shown the group stays: the menu has nothing more to reveal.
+    menu = openMenu(dialog.SpracheQuelle);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(entryEnabled(menu, "showMode"));
+    EXPECT_FALSE(entryEnabled(menu, "showFields"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KonfigKeyboard,
+                         ::testing::Values(MenuKey{"MenuKey", Qt::Key_Menu, Qt::NoModifier},
+                                           MenuKey{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
+                         [](const auto& info) { return std::string(info.param.name); });

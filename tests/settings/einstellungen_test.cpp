@@ -6,11 +6,14 @@
 #include "settings_fixture.h"
 #include "support/scripted_prompts.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -433,6 +436,45 @@ TEST_F(EinstellungenTest, DoubleClickOnEitherLabelTogglesTheLoadTrackBar)
     EXPECT_FALSE(last->isHidden());
     QTest::mouseDClick(field<QLabel>("L_ComPort"), Qt::LeftButton);
     EXPECT_TRUE(last->isHidden());
+}
+
+// The keyboard's way to the track bar: the dialog's context menu, from the focused list, in
+// the interface language. Each case presses its key twice: shown, then hidden again.
+TEST_F(EinstellungenTest, ContextMenuFromTheKeyboardTogglesTheLoadTrackBar)
+{
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int language;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"Speed", Qt::Key_Menu, Qt::NoModifier, 0, "Regler für Hintergrundlast anzeigen"},
+        {"ComPort", Qt::Key_F10, Qt::ShiftModifier, 1, "Show Background Load Slider"},
+        {"SprachePC", Qt::Key_Menu, Qt::NoModifier, 4, "Mostra il cursore del carico di fondo"},
+    };
+    showDialog();
+    auto* last = field<QSlider>("Last");
+    ASSERT_TRUE(last->isHidden());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        pick("SprachePC", c.language);
+        for (const bool shownAfter : {true, false}) {
+            QWidget* focus = field<QWidget>(c.focus);
+            focus->setFocus();
+            QTest::keyClick(focus, c.key, c.modifiers);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            ASSERT_NE(menu->activeAction(), nullptr);
+            EXPECT_EQ(menu->activeAction()->text().toStdString(), std::string(c.entry));
+            EXPECT_EQ(menu->activeAction()->isChecked(), !shownAfter); // says whether it is shown
+            QTest::keyClick(menu, Qt::Key_Return);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(last->isHidden(), !shownAfter);
+        }
+    }
+    EXPECT_EQ(mainWindowClosed, 0);
 }
 
 TEST_F(EinstellungenTest, RememberWindowPositionWritesTheMainWindowsBounds)
