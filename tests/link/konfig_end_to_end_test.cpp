@@ -7,39 +7,19 @@
 #include "link/t_rs232.h"
 #include "pen-emulator/pen_emulator.h"
 #include "support/link_rig.h"
+#include "support/wait_until.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace vellix;
 using namespace vellix::test;
 using namespace vellix::emulator;
-
-namespace {
-
-template <typename Done>
-bool waitUntil(Done done, int limitMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
-} // namespace
 
 TEST(KonfigEndToEnd, ReadStatusChangeSourceAndWrite)
 {

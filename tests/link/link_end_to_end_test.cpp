@@ -7,13 +7,9 @@
 #include "link/t_rs232.h"
 #include "pen-emulator/pen_emulator.h"
 #include "support/link_rig.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <thread>
 
 using namespace vellix;
 using namespace vellix::test;
@@ -51,19 +47,10 @@ public:
         pen.stop();
     }
 
-    // Lets the event loop run the link until `done` holds; false after the time limit.
     template <typename Done>
     bool waitUntil(Done done, int limitMs = 30000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > limitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return test::waitUntil(done, limitMs);
     }
     bool waitIdle(int limitMs = 30000)
     {
@@ -146,7 +133,8 @@ TEST(LinkEndToEnd, HangUpMidTransfer)
     EndToEnd e(QStringLiteral("timing latency=1 paced=yes\nfault hangup block=4 byte=9\n") + scans(8));
     e.settings.trennzeichenIndex = 1;
     e.link->B_TavikClick();
-    // The fourth block never completes: the link keeps looking for its bytes, the count stops.
+    // The fourth block never completes: the link looks for its bytes for a few seconds of
+    // silence before it gives the block up, and the count stops.
     ASSERT_TRUE(e.waitUntil([&] { return e.pen.hungUp() && e.link->state() == 1004; }));
     ASSERT_FALSE(e.waitUntil([&] { return !e.link->Timer1->isActive(); }, 500));
     // The stalled fetch writes what it has into the text window.

@@ -206,7 +206,13 @@ bool PenEmulator::readInput(Time t)
         return n < 0 && (errno == EAGAIN || errno == EINTR);
     log_.bytes(t, false, QByteArrayView(buf, n));
     std::lock_guard lock(mutex_);
-    if (!lineMatches(protocol_->baud(), t) && options_.strictLine) {
+    bool heard = lineMatches(protocol_->baud(), t);
+    if (!heard) {
+        // Right after the end of a transfer the pen still hears the transfer's speed.
+        const int lingering = protocol_->lingeringBaud(t);
+        heard = lingering > 0 && lineMatches(lingering, t);
+    }
+    if (!heard && options_.strictLine) {
         log_.note(t, QStringLiteral("lost on the line: the two ends are at different speeds"));
     } else {
         protocol_->receive(QByteArrayView(buf, n), t);

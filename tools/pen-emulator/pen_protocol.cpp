@@ -16,8 +16,7 @@ Time ms(int milliseconds)
     return std::chrono::milliseconds(milliseconds);
 }
 
-// How long the pen keeps the fetch speed after its end marker. The program sends its erase
-// command at 300 Bd 300 ms after the end of a kept-word fetch, so the pen is back well before.
+// How long the pen still hears the fetch speed after its end marker.
 constexpr int kEndLingerMs = 200;
 
 } // namespace
@@ -61,7 +60,6 @@ void PenProtocol::handleByte(std::uint8_t b, Time now)
 {
     if (dead_)
         return;
-    endLinger(now);
     if (mode_ == Mode::Busy) {
         if (now < busyUntil_) {
             note(QStringLiteral("busy erasing, %1 ignored").arg(hex(b)));
@@ -88,15 +86,16 @@ void PenProtocol::handleByte(std::uint8_t b, Time now)
             if (!answers(b))
                 return;
             note(QStringLiteral("%1 after the end of data: end marker again").arg(hex(b)));
+            // Heard at the fetch speed, it is answered at that speed.
+            const bool lingering = now < lingerUntil_;
+            baud_ = lingering ? endBaud_ : 300;
             schedule(QByteArray(1, char(0x83)), now + ms(timing_.latencyMs), 0);
-            if (baud_ != 300)
+            baud_ = 300;
+            if (lingering)
                 lingerUntil_ = lineFree_ + ms(kEndLingerMs);
             return;
         }
-        if (ended_) {
-            ended_ = false;
-            baud_ = 300;
-        }
+        ended_ = false;
         startCommand(b, now);
         break;
     case Mode::Sending:
@@ -273,10 +272,12 @@ void PenProtocol::sendCurrent(Time at)
         return;
     }
     schedule(QByteArray(1, char(0x83)), at, 0);
-    mode_ = Mode::Idle;
     ended_ = true;
+    endBaud_ = baud_;
     lingerUntil_ = lineFree_ + ms(kEndLingerMs);
-    note(QStringLiteral("end of data; back to 300 Bd in %1 ms").arg(kEndLingerMs));
+    baud_ = 300;
+    mode_ = Mode::Idle;
+    note(QStringLiteral("end of data; back to 300 Bd"));
 }
 
 void PenProtocol::dropUnsent(Time now)
@@ -287,10 +288,9 @@ void PenProtocol::dropUnsent(Time now)
     lineFree_ = std::max(now, queue_.empty() ? lastTakenEnd_ : queue_.back().at + (timing_.paced ? byteTime(queue_.back().baud) : Time {}));
 }
 
-void PenProtocol::endLinger(Time now)
+int PenProtocol::lingeringBaud(Time now) const
 {
-    if (ended_ && baud_ != 300 && now >= lingerUntil_)
-        baud_ = 300;
+    return ended_ && now < lingerUntil_ ? endBaud_ : 0;
 }
 
 void PenProtocol::abortTransfer(Time now)
@@ -454,18 +454,13 @@ void PenProtocol::hangUp(Time at, const QString& why)
 
 std::optional<Time> PenProtocol::nextDue() const
 {
-    std::optional<Time> due;
-    if (!queue_.empty())
-        due = queue_.front().at;
-    // The return to 300 Bd after an end marker is a moment the driver must wake up for.
-    if (ended_ && baud_ != 300)
-        due = due ? std::min(*due, lingerUntil_) : lingerUntil_;
-    return due;
+    if (queue_.empty())
+        return std::nullopt;
+    return queue_.front().at;
 }
 
 std::vector<WireByte> PenProtocol::takeDue(Time now)
 {
-    endLinger(now);
     std::vector<WireByte> out;
     while (!queue_.empty() && queue_.front().at <= now) {
         const WireByte& w = queue_.front();

@@ -11,10 +11,10 @@
 //   0x03 m a b c takes the configuration -> 0x83
 //   0x04 s k    switches to speed index s, then sends its text blocks (k = 0) or its kept-word
 //               records (k = 1) one per 0x05, the last one again on 0x06, and 0x83 at the end;
-//               a 0x05 or 0x06 cuts off what has not gone out yet. After the end marker a
-//               0x05 or 0x06 brings the end marker again (it is the last thing the pen sent),
-//               until another command comes; the pen stays at the fetch speed for a moment
-//               after each end marker to hear such a request, then it is back at 300 Bd
+//               a 0x05 or 0x06 cuts off what has not gone out yet. After the end marker the
+//               pen is back at 300 Bd, but for a moment it still hears the fetch speed; a
+//               0x05 or 0x06 then brings the end marker again (it is the last thing the pen
+//               sent), until another command comes
 //   0x07        erases text and kept words -> 0x83 when the erase is done; deaf until then
 //   0x08 00 01  -> 0x85, then per 0x09 w0 w1 w2 c: stores the word -> 0x85, or 0x86 when
 //               its check fails; 0x0A ends
@@ -64,6 +64,9 @@ public:
 
     const PenMemory& memory() const { return memory_; }
     int baud() const { return baud_; }           // the speed the pen listens at now
+    // Right after the end of a transfer the pen still hears the transfer's speed too, so that
+    // a repeat request sent at once is not lost: that speed until a moment has passed, else 0.
+    int lingeringBaud(Time now) const;
     bool hangupQueued() const { return dead_; }
     std::uint64_t revision() const { return revision_; } // grows with every change of the memory
 
@@ -113,8 +116,8 @@ private:
     // After the end of a transfer: a repeat request brings the end marker again, and until
     // lingerUntil_ the pen still listens at the fetch speed.
     bool ended_ = false;
+    int endBaud_ = 300;
     Time lingerUntil_ {};
-    void endLinger(Time now);
 
     std::deque<WireByte> queue_;
     Time lineFree_ {};
