@@ -24,18 +24,21 @@ ExpectedText renderScans(const std::vector<emulator::Scan>& scans, bool windowEm
 {
     ExpectedText out;
     std::uint8_t lastChar = kLineFeed;
+    int lastSize = -1; // a separator goes in with the size the last character left
     for (const emulator::Scan& scan : scans) {
         // An empty scan's "first character" is its check byte, 0.
         const std::uint8_t firstCode = scan.empty() ? 0 : scan.front().code;
         const bool empty = windowEmpty && out.text.isEmpty();
         if (!empty && firstCode != kLineFeed && lastChar != kLineFeed && rules.separator != 0) {
             ExpectedPiece p = separatorPiece(rules.separator);
+            p.size = lastSize;
             out.text += p.text;
             out.pieces.push_back(std::move(p));
         }
         for (size_t i = 0; i < scan.size(); ++i) {
             const std::uint8_t shown = emulator::penCodeToCp1252(scan[i].code);
             lastChar = shown;
+            lastSize = emulator::sizeOf(scan[i].attr);
             if (i + 1 == scan.size() && shown == kBlank && !rules.showLastBlank)
                 continue;
             ExpectedPiece p;

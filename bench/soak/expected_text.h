@@ -23,7 +23,7 @@ struct ExpectedPiece {
     Kind kind = Character;
     QString text;    // one character; "\r\n" for a line break (also a line-feed separator)
     int quality = 0; // classes of the scanned character
-    int size = 0;
+    int size = 0;    // a separator: the size class of the last character before it, -1 for none
 };
 
 struct ExpectedText {

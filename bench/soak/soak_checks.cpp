@@ -255,9 +255,21 @@ private:
             return;
         for (int i = 0; i < pieces; ++i) {
             const ExpectedPiece& p = expected.pieces[i];
+            const ShownChar& c = r_.fetchedChars[i];
+            if (p.kind == ExpectedPiece::Separator && p.text.size() == 1) {
+                // A separator goes in with the size the last character before it left: a block
+                // sent again after a repeat request must find it as it was before the block.
+                QStringList wrong;
+                if (s_.showSize && p.size >= 0 && c.pointSize != s_.schrifthoehe[p.size])
+                    wrong << QStringLiteral("size %1 instead of %2").arg(c.pointSize).arg(s_.schrifthoehe[p.size]);
+                if (!wrong.isEmpty()) {
+                    wrongResult(QStringLiteral("separator attributes"),
+                                QStringLiteral("separator at %1: %2").arg(i).arg(wrong.join(QStringLiteral(", "))));
+                    return;
+                }
+            }
             if (p.kind != ExpectedPiece::Character)
                 continue;
-            const ShownChar& c = r_.fetchedChars[i];
             const QColor colour = colorFromRef(s_.showFarbe ? s_.farbe[3 - p.quality] : 0);
             QStringList wrong;
             if (c.colour != colour)
