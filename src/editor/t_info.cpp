@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #ifndef VELLIX_VERSION
 #define VELLIX_VERSION "0.0.0"
 #endif
@@ -41,6 +44,24 @@ QLabel* label(QWidget* parent, const char* name, const QString& text,
     return l;
 }
 
+// Sizes a credits column to its lines, so that every entry shows without scrolling in
+// whatever language the table gave it.
+void fitMemoToText(QPlainTextEdit* m)
+{
+    const QFontMetrics metrics(m->font());
+    const QStringList lines = m->toPlainText().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int margins = 2 * int(std::ceil(m->document()->documentMargin())) + 2 * m->frameWidth();
+    // Some room past the widest entry: the text layout adds the caret's width and rounds.
+    // The column takes the width the box gives it, but no less than its widest entry, and
+    // exactly the height of its lines.
+    m->setMinimumWidth(widest + margins + 16);
+    m->setFixedHeight(int(lines.size()) * metrics.lineSpacing() + margins + 4);
+    m->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
 // A read-only column of the credits, one entry a line.
 QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines)
 {
@@ -50,6 +71,8 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines
     m->setFrameShape(QFrame::NoFrame);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->viewport()->setAutoFillBackground(false);
+    fitMemoToText(m);
+    QObject::connect(m, &QPlainTextEdit::textChanged, m, [m] { fitMemoToText(m); });
     return m;
 }
 
@@ -189,7 +212,7 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     layout->addWidget(Panel1, 1);
     layout->addLayout(counts);
     layout->addLayout(buttons);
-    setFixedSize(489, 380);
+    fitToContents();
 
     connect(B_mail, &QPushButton::clicked, this, &T_Info::B_mailClick);
     connect(Schliessen, &QPushButton::clicked, this, &T_Info::SchliessenClick);
@@ -242,6 +265,25 @@ bool T_Info::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void T_Info::fitToContents()
+{
+    // A fixed frame as designed, larger only where a language's texts need the room.
+    // The columns' new sizes first reach the panel's own layout: while the box is hidden,
+    // nothing else brings them there.
+    Panel1->layout()->activate();
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(489, 380)));
+
+}
+
+void T_Info::setVisible(bool visible)
+{
+    // Before the dialog places itself, so that it is centred at the size it shows.
+    if (visible)
+        fitToContents();
+    QDialog::setVisible(visible);
 }
 
 void T_Info::showEvent(QShowEvent* event)

@@ -50,6 +50,8 @@ public slots:
     void B_mailClick();
     void SchliessenClick();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -57,6 +59,7 @@ protected:
 
 private:
     void FormCreate();
+    void fitToContents();
 
     RichEdit* richEdit1_;
     std::function<int()> charsLoaded_;

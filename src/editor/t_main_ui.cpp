@@ -442,6 +442,12 @@ void T_Main::buildClientArea()
     StatusLine = new vellix::StatusLine(this);
     setHint(StatusLine, QStringLiteral("Zustandsmeldungen des Lesestifts (links) und kontextsensitiver Hilfetext (rechts)."));
     StatusLine->setProperty(kHelpContext, 7);
+    // A long hint shows as far as the window is wide; it never widens the window itself
+    // (the whole hint is the control's description for screen readers).
+    if (QLabel* hintPanel = StatusLine->panel(1)) {
+        hintPanel->setMinimumWidth(1);
+        hintPanel->setSizePolicy(QSizePolicy::Ignored, hintPanel->sizePolicy().verticalPolicy());
+    }
     setStatusBar(StatusLine);
 }
 

@@ -1,6 +1,9 @@
 #include "help_window.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +12,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellix {
 
@@ -130,6 +135,7 @@ bool HelpWindow::load(const QString& helpFile)
     setWindowTitle(document_->title());
     fillContents();
     fillIndex(keyword_->text());
+    fitListsToEntries();
     return true;
 }
 
@@ -185,8 +191,34 @@ void HelpWindow::goToStart()
     browser_->ensureCursorVisible();
 }
 
+void HelpWindow::fitListsToEntries()
+{
+    // The full index, not the part a keyword left: its widest entry decides.
+    fillIndex(QString());
+    int widest = std::max(contents_->sizeHintForColumn(0), index_->sizeHintForColumn(0));
+    fillIndex(keyword_->text());
+    const int frame = 2 * contents_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (QListWidget* list : {contents_, index_})
+        list->setMinimumWidth(widest + frame);
+}
+
 void HelpWindow::present()
 {
+    if (!placed_) {
+        // The window has no owner to be placed by: it opens over the window that asked for
+        // help, and on its screen.
+        placed_ = true;
+        if (const QWidget* asking = QApplication::activeWindow(); asking && asking != this) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(asking->frameGeometry().center());
+            if (const QScreen* screen = asking->screen()) {
+                const QRect area = screen->availableGeometry();
+                frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+                frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+            }
+            move(frame.topLeft());
+        }
+    }
     show();
     raise();
     activateWindow();

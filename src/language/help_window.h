@@ -47,6 +47,8 @@ private:
     void fillIndex(const QString& prefix);
     void retranslate();
     void present();
+    // Widens the lists' side so that every title and keyword shows whole.
+    void fitListsToEntries();
 
     QString file_;
     QString topic_;
@@ -57,6 +59,7 @@ private:
     QLineEdit* keyword_ = nullptr;
     QListWidget* index_ = nullptr;
     QTextBrowser* browser_ = nullptr;
+    bool placed_ = false;   // placed beside the asking window at its first showing
 };
 
 } // namespace vellix

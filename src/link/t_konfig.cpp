@@ -179,6 +179,8 @@ T_Konfig::T_Konfig(QWidget* parent)
     B_Abbruch->setObjectName(QStringLiteral("B_Abbruch"));
     setHint(B_Abbruch, QStringLiteral("Lesestift-Konfiguration unverändert lassen."));
     auto* buttons = new QHBoxLayout(Panel2);
+    // The panel is 41 pixels high: the default margins would squeeze the help button.
+    buttons->setContentsMargins(9, 4, 9, 4);
     buttons->addWidget(SpeedButton1);
     buttons->addStretch(1);
     buttons->addWidget(B_OK);

@@ -112,6 +112,9 @@ void T_Einstellungen::buildBasicPage()
                                QStringLiteral("6; 38400"), QStringLiteral("7; 57600"), QStringLiteral("8; 115200")});
     Speed->setMaxVisibleItems(speedCount);
     L_Speed = label(QStringLiteral("Übertragungsgeschwindigkeit (Lesestift --> PC)"), "L_Speed", Speed);
+    // On one line: wrapped, the arrow "-->" of some languages breaks in two. The port's longer
+    // label wraps within the width this one sets.
+    L_Speed->setWordWrap(false);
     grid->addWidget(L_Speed, row, 0);
     grid->addWidget(Speed, row++, 1, Qt::AlignLeft);
 

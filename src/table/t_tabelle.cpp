@@ -126,7 +126,9 @@ void T_tabelle::buildControls()
     // A picture, as on the other dialogs; the window's table has no entry for the button, so
     // it carries its hint (which also names it) in every language.
     SpeedButton1->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                           style()->standardIcon(QStyle::SP_DialogHelpButton)));
+                                           style()->standardIcon(QStyle::SP_MessageBoxQuestion)));
+    SpeedButton1->setIconSize(QSize(20, 20));
+    SpeedButton1->setAutoRaise(true);
     setLanguageHints(SpeedButton1, {QStringLiteral("Hilfe|Hilfe zur Tabellenbearbeitung anzeigen."),
                                     QStringLiteral("Help|Shows help on editing tables"),
                                     QStringLiteral("Aide|Affiche l'aide sur la modification des tableaux."),

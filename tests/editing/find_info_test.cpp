@@ -6,9 +6,12 @@
 #include "support/recording_desktop.h"
 #include "support/scripted_prompts.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -196,5 +199,40 @@ TEST_F(InfoTest, ShowsProductAndVersion)
     EXPECT_TRUE(info.Version->text().startsWith(QStringLiteral("Version ")));
     EXPECT_NE(info.Version->text(), QStringLiteral("Version 0.0.0")) << "the build passes the version";
     EXPECT_FALSE(info.B_mail->isVisibleTo(&info));
+}
+
+// The box keeps its designed size unless its texts need more; the credits then show every
+// line without scrolling, whatever their number and length.
+TEST_F(InfoTest, GrowsToShowEveryCreditLine)
+{
+    auto* roles = info.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* names = info.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+    ASSERT_NE(roles, nullptr);
+    ASSERT_NE(names, nullptr);
+    const QStringList texts[] = {
+        {QStringLiteral("Pen"), QStringLiteral("Program")},
+        {QStringLiteral("Stylo et micrologiciel"), QStringLiteral("Programme PC"), QStringLiteral("Liaison série"),
+         QStringLiteral("Prise en charge du RTF"), QStringLiteral("Éditeur de tableaux"), QStringLiteral("Traductions"),
+         QStringLiteral("Textes d'aide"), QStringLiteral("Test"), QStringLiteral("Interface utilisateur"),
+         QStringLiteral("Équipe de développement VELLIX, avec les remerciements à tous les utilisateurs")},
+    };
+    for (const QStringList& lines : texts) {
+        roles->setPlainText(lines.join(QLatin1Char('\n')));
+        names->setPlainText(lines.join(QLatin1Char('\n')));
+        info.show();
+        QApplication::processEvents();
+        EXPECT_GE(info.width(), 489);
+        EXPECT_GE(info.height(), 380);
+        for (const QPlainTextEdit* memo : {roles, names}) {
+            EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0) << lines.size() << " lines";
+            EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << lines.constLast().toStdString();
+        }
+        info.hide();
+    }
+    // Short credits leave the box at its designed size.
+    roles->setPlainText(QStringLiteral("Pen"));
+    names->setPlainText(QStringLiteral("Team"));
+    info.show();
     EXPECT_EQ(info.size(), QSize(489, 380));
+    info.hide();
 }

@@ -283,3 +283,42 @@ TEST(BuiltInTables, AcceleratorsAreUniqueWithinEachMenuInEveryLanguage)
 
 } // namespace
 } // namespace vellix
+
+namespace vellix {
+namespace {
+
+// A dialog's captions share one keyboard: Alt plus a letter must lead to one control only,
+// in every language. Captions are the entries that name a control or the form; hints and
+// the entries of item lists (ditto keys) take no accelerator.
+class DialogTable : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DialogTable, AcceleratorsAreUniqueInEveryLanguage)
+{
+    const auto table = builtInTable(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(table.has_value());
+    for (int language = 0; language < table->languages; ++language) {
+        QMap<QChar, QString> seen;
+        for (qsizetype i = 0; i + table->languages < table->words.size(); i += table->entrySize()) {
+            const QString& key = table->words.at(i);
+            if (key == QLatin1String("\"") || key.compare(QLatin1String(".Hint"), Qt::CaseInsensitive) == 0
+                || key.startsWith(QLatin1Char('@')))
+                continue;
+            const QString text = table->words.at(i + 1 + language);
+            EXPECT_LE(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")), 1) << text.toStdString();
+            const QChar letter = accelerator(text);
+            if (letter.isNull())
+                continue;
+            EXPECT_FALSE(seen.contains(letter)) << GetParam() << ", language " << language << ": \""
+                                                << text.toStdString() << "\" and \""
+                                                << seen.value(letter).toStdString() << "\"";
+            seen.insert(letter, text);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogTable,
+                         ::testing::Values("T_Einstellungen", "T_Konfig", "T_Info", "T_Suchen", "T_tabelle", "T_RS232"),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
+} // namespace vellix
