@@ -11,7 +11,14 @@
 // cpu        CPU time of this process (user interface and serial threads) over the measured
 //            fetch, as a share of its wall time (goal: at most 20 % at 115200 Bd)
 //
-// Usage: link_fetch_bench [speed index ...] (default: 8 4)
+// breakdown per link state, measured beside floor: ticks, the delays the states asked for,
+//            how late the ticks came after them, and the time spent inside the ticks
+//
+// pacing     (with --pacing) the emulator and the serial layer alone: a reader that answers
+//            every block the moment its last byte is in, against the pen model's own
+//            schedule for the same exchange; shows whether the emulated line keeps its speed
+//
+// Usage: link_fetch_bench [--pacing] [speed index ...] (default: 8 4)
 
 #include "bench_support.h"
 #include "link/com_port_interface.h"
@@ -28,8 +35,12 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <map>
+#include <thread>
 
 using namespace vellix;
 using namespace vellix::bench;
@@ -134,7 +145,65 @@ private:
     ProtocolPort& port_;
 };
 
-double floorSeconds(const Scenario& scenario, int speedIndex, int* chars)
+
+// Where the time of a fetch goes, per link state: how often it ran, the delays it asked for,
+// how much later than asked the next tick came, and the time spent inside its ticks.
+class TickTrace {
+public:
+    explicit TickTrace(std::function<std::int64_t()> nowNs) : nowNs_(std::move(nowNs)) {}
+
+    // Runs one tick of the link and books it.
+    void tick(T_RS232& link)
+    {
+        const std::int64_t t0 = nowNs_();
+        const int state = link.state();
+        Row& row = rows_[state];
+        if (expected_ >= 0)
+            rows_[askedBy_].lateNs += std::max<std::int64_t>(0, t0 - expected_);
+        link.Timer1Timer();
+        const std::int64_t t1 = nowNs_();
+        ++row.ticks;
+        row.inTickNs += t1 - t0;
+        expected_ = -1;
+        if (link.Timer1->isActive()) {
+            const std::int64_t asked = std::int64_t(link.Timer1->interval()) * 1000000;
+            row.askedNs += asked;
+            expected_ = t1 + asked;
+            askedBy_ = state;
+        }
+    }
+
+    struct Row {
+        long ticks = 0;
+        std::int64_t askedNs = 0, lateNs = 0, inTickNs = 0;
+    };
+    const std::map<int, Row>& rows() const { return rows_; }
+
+private:
+    std::function<std::int64_t()> nowNs_;
+    std::map<int, Row> rows_;
+    std::int64_t expected_ = -1;
+    int askedBy_ = 0;
+};
+
+void printBreakdown(const TickTrace& measured, const TickTrace& floor)
+{
+    std::printf("   %6s %15s %17s %17s %17s\n", "state", "ticks", "asked delay s", "late s",
+                "in tick s");
+    std::map<int, std::pair<TickTrace::Row, TickTrace::Row>> both;
+    for (const auto& [state, row] : measured.rows())
+        both[state].first = row;
+    for (const auto& [state, row] : floor.rows())
+        both[state].second = row;
+    for (const auto& [state, rows] : both) {
+        const auto& [m, f] = rows;
+        std::printf("   %6d %7ld/%-7ld %8.2f/%-8.2f %8.2f/%-8.2f %8.2f/%-8.2f\n", state, m.ticks,
+                    f.ticks, m.askedNs / 1e9, f.askedNs / 1e9, m.lateNs / 1e9, f.lateNs / 1e9,
+                    m.inTickNs / 1e9, f.inTickNs / 1e9);
+    }
+}
+
+double floorSeconds(const Scenario& scenario, int speedIndex, int* chars, TickTrace** traceOut)
 {
     BenchHost host;
     auto owned = std::make_unique<ProtocolPort>(scenario);
@@ -143,14 +212,96 @@ double floorSeconds(const Scenario& scenario, int speedIndex, int* chars)
     const PcSettings settings = fetchSettings(speedIndex);
     T_RS232 link(std::move(owned), host, [&] { return settings; }, &clock);
     QObject::disconnect(link.Timer1, nullptr, &link, nullptr);
+    auto* trace = new TickTrace([&port] { return std::int64_t(port.now.count()); });
+    *traceOut = trace;
     link.FormCreate();
     link.B_TavikClick();
     while (link.Timer1->isActive()) {
         port.advanceTo(port.now + std::chrono::milliseconds(link.Timer1->interval()));
-        link.Timer1Timer();
+        trace->tick(link);
     }
     *chars = link.charsLoaded();
     return std::chrono::duration<double>(port.now).count();
+}
+
+
+// The emulated line alone: a reader that polls the port every 50 us and asks for the next
+// block the moment the last byte of one is in. Its time against the pen model's schedule
+// for the same exchange (the first block after the pen's start-up delay, then per block the
+// answer latency and the block's bytes at the line speed) shows what the emulator, the
+// pseudo-terminal and the serial layer add to a transfer, apart from the link's states.
+struct Pacing {
+    double seconds = 0;
+    double modelSeconds = 0;
+    double worstBlockExcessMs = 0;
+    double answerMs = 0;      // sum over the blocks: from the request to the block's first byte
+    int blocks = 0;
+};
+
+std::uint8_t takeWhenThere(TApdComPort& port, std::int64_t* waitedNs = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!port.byteReady()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+            throw Error(QStringLiteral("the emulated pen does not answer"));
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (waitedNs)
+        *waitedNs = (std::chrono::steady_clock::now() - start).count();
+    return port.readByte();
+}
+
+Pacing measurePacing(const QString& device, const Scenario& scenario, int speedIndex)
+{
+    static const int kBaud[9] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    TApdComPort port(ComPortSettings::penLink());
+    port.setDeviceResolver([device](int) { return device; });
+    port.setComNumber(1);
+    port.open();
+    port.sendByte(0x00);
+    if (takeWhenThere(port) != 0x80)
+        throw Error(QStringLiteral("the emulated pen did not report"));
+    port.sendByte(0x04);
+    port.sendByte(static_cast<std::uint8_t>(speedIndex));
+    port.sendByte(0x00);
+    port.setBaud(kBaud[speedIndex]);
+
+    const double byteSeconds = std::chrono::duration<double>(byteTime(kBaud[speedIndex])).count();
+    const double latency = scenario.timing.latencyMs / 1000.0;
+    Pacing p;
+    p.modelSeconds = scenario.timing.firstBlockMs / 1000.0;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto blockAsked = t0;
+    for (;;) {
+        std::int64_t waitedNs = 0;
+        const std::uint8_t header = takeWhenThere(port, &waitedNs);
+        if (p.blocks > 0)
+            p.answerMs += waitedNs / 1e6 - 1000 * byteSeconds;
+        if (header == 0x83) {
+            p.modelSeconds += byteSeconds;
+            break;
+        }
+        if (header != 0x84)
+            throw Error(QStringLiteral("unexpected byte from the emulated pen"));
+        const int length = takeWhenThere(port);
+        for (int i = 0; i < 2 * length + 1; ++i)
+            takeWhenThere(port);
+        const auto now = std::chrono::steady_clock::now();
+        const double blockModel = (p.blocks == 0 ? scenario.timing.firstBlockMs / 1000.0 : latency)
+                                  + (2 * length + 3) * byteSeconds;
+        p.worstBlockExcessMs = std::max(
+            p.worstBlockExcessMs,
+            1000 * (std::chrono::duration<double>(now - blockAsked).count() - blockModel));
+        p.modelSeconds += (p.blocks == 0 ? 0 : latency) + (2 * length + 3) * byteSeconds;
+        ++p.blocks;
+        blockAsked = now;
+        port.sendByte(0x05);
+    }
+    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    port.sendByte(0x01);
+    port.setBaud(300);
+    port.close();
+    return p;
 }
 
 struct Measured {
@@ -158,17 +309,24 @@ struct Measured {
     double cpuSeconds = 0;
     int chars = 0;
     QString status;
+    std::unique_ptr<TickTrace> trace;
 };
 
-Measured measure(const QString& scenarioPath, int speedIndex)
+// Starts vellix-pen-emulator on the scenario; returns its device.
+QString startEmulator(QProcess& emulator, const QString& scenarioPath)
 {
-    QProcess emulator;
     emulator.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-pen-emulator"));
     emulator.setArguments({QStringLiteral("--quiet"), scenarioPath});
     emulator.start();
     if (!emulator.waitForReadyRead(10000))
         throw Error(QStringLiteral("vellix-pen-emulator did not start: ") + emulator.errorString());
-    const QString device = QString::fromLocal8Bit(emulator.readLine()).trimmed();
+    return QString::fromLocal8Bit(emulator.readLine()).trimmed();
+}
+
+Measured measure(const QString& scenarioPath, int speedIndex)
+{
+    QProcess emulator;
+    const QString device = startEmulator(emulator, scenarioPath);
 
     BenchHost host;
     auto port = std::make_unique<TApdComPort>(ComPortSettings::penLink());
@@ -177,6 +335,13 @@ Measured measure(const QString& scenarioPath, int speedIndex)
     Measured m;
     {
         T_RS232 link(std::move(port), host, [&] { return settings; });
+        m.trace = std::make_unique<TickTrace>([] {
+            return std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+        });
+        QObject::disconnect(link.Timer1, nullptr, &link, nullptr);
+        QObject::connect(link.Timer1, &QTimer::timeout, &link, [&] { m.trace->tick(link); });
         link.FormCreate();
         QApplication::processEvents();
         const double cpu0 = processCpuSeconds();
@@ -203,8 +368,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> speeds;
-    for (int i = 1; i < argc; ++i)
-        speeds.push_back(std::atoi(argv[i]));
+    bool pacing = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pacing") == 0)
+            pacing = true;
+        else
+            speeds.push_back(std::atoi(argv[i]));
+    }
     if (speeds.empty())
         speeds = {8, 4};
 
@@ -217,17 +387,42 @@ int main(int argc, char** argv)
     const Scenario scenario = parseScenario(text);
     static const int kBaud[9] = {300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
-    std::printf("%8s %8s %11s %9s %7s %6s %8s %s\n", "baud", "chars", "measured s", "floor s",
-                "ratio", "cpu", "peak MB", "status");
-    for (int speed : speeds) {
-        int floorChars = 0;
-        const double floor = floorSeconds(scenario, speed, &floorChars);
-        const Measured m = measure(file.fileName(), speed);
-        std::printf("%8d %8d %11.2f %9.2f %7.3f %5.1f%% %8ld %s%s\n", kBaud[speed], m.chars,
-                    m.seconds, floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds,
-                    peakRssMb(), m.status.toLocal8Bit().constData(),
-                    m.chars == floorChars ? "" : " (character counts differ!)");
-        std::fflush(stdout);
+    try {
+        if (pacing) {
+            std::printf("%8s %7s %11s %9s %7s %16s %16s\n", "baud", "blocks", "measured s",
+                        "model s", "ratio", "mean answer ms", "worst block +ms");
+            for (int speed : speeds) {
+                QProcess emulator;
+                const QString device = startEmulator(emulator, file.fileName());
+                const Pacing p = measurePacing(device, scenario, speed);
+                emulator.terminate();
+                emulator.waitForFinished(5000);
+                std::printf("%8d %7d %11.3f %9.3f %7.3f %16.3f %16.2f\n", kBaud[speed], p.blocks,
+                            p.seconds, p.modelSeconds, p.seconds / p.modelSeconds,
+                            p.answerMs / std::max(1, p.blocks - 1), p.worstBlockExcessMs);
+                std::fflush(stdout);
+            }
+            return 0;
+        }
+
+        std::printf("%8s %8s %11s %9s %7s %6s %8s %s\n", "baud", "chars", "measured s", "floor s",
+                    "ratio", "cpu", "peak MB", "status");
+        for (int speed : speeds) {
+            int floorChars = 0;
+            TickTrace* floorTrace = nullptr;
+            const double floor = floorSeconds(scenario, speed, &floorChars, &floorTrace);
+            std::unique_ptr<TickTrace> floorOwned(floorTrace);
+            const Measured m = measure(file.fileName(), speed);
+            std::printf("%8d %8d %11.2f %9.2f %7.3f %5.1f%% %8ld %s%s\n", kBaud[speed], m.chars,
+                        m.seconds, floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds,
+                        peakRssMb(), m.status.toLocal8Bit().constData(),
+                        m.chars == floorChars ? "" : " (character counts differ!)");
+            printBreakdown(*m.trace, *floorOwned);
+            std::fflush(stdout);
+        }
+    } catch (const Error& e) {
+        std::fprintf(stderr, "link_fetch_bench: %s\n", e.message().toLocal8Bit().constData());
+        return 1;
     }
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QColor>
 #include <QEvent>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace vellix {
 
@@ -219,6 +221,12 @@ void PenTextWriter::commit()
     QTextCursor cursor(insert_);
     cursor.clearSelection();
     const int startPosition = cursor.position();
+    // Every insertion into a paragraph that has been laid out throws its layout away, and
+    // that walks all of its lines; a run of a few characters in a paragraph of a million
+    // would pay for thousands of lines. The layout is dropped once here instead: the
+    // paragraph is laid out afresh when the edit block ends in any case.
+    if (QTextLayout* layout = cursor.block().layout())
+        layout->clearLayout();
     cursor.beginEditBlock();
     for (size_t i = 0; i < runs_.size(); ++i) {
         const int from = runs_[i].start;

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 
 using namespace vellix;
@@ -180,6 +182,27 @@ TEST_P(PenTextWriterTest, CollapsedWindowTakesTheTextWhenTheFetchStalls)
     writer.commitIfDue();
     EXPECT_FALSE(writer.hasPendingText());
     EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+}
+
+TEST_P(PenTextWriterTest, ParagraphThatGrowsStaysLaidOutInFull)
+{
+    // The writer drops the growing paragraph's layout before it adds to it; the window must
+    // lay it out again in full, or the new text would not show (nor could the caret be drawn).
+    edit.setText(QStringLiteral("start "));
+    edit.setSelStart(6);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 40; ++i)
+            write(QStringLiteral("word "), {i % 2 ? 0x0000FF : 0, 8 + i % 3});
+        writer.commit();
+        const QTextBlock block = edit.document()->firstBlock();
+        const QTextLayout* layout = block.layout();
+        ASSERT_GT(layout->lineCount(), 1) << "round " << round;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        EXPECT_EQ(last.textStart() + last.textLength(), block.length() - 1) << "round " << round;
+        EXPECT_TRUE(edit.cursorRect().isValid()) << "round " << round;
+    }
+    EXPECT_EQ(edit.textLength(), 6 + 3 * 40 * 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batching, PenTextWriterTest, ::testing::Values(false, true),
