@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -147,6 +148,11 @@ void PenEmulator::requestStop()
 
 void PenEmulator::run()
 {
+    // The pen's bytes leave one every 95 us at 115200 Bd, and the loop sleeps until the next
+    // one is due. The kernel lets a sleep of an ordinary thread run up to 50 us long (its
+    // timer slack), which makes the last byte of a block late by that much; the pacing
+    // thread asks for the least slack instead.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Time masterQuietUntil {};
     while (!hungUp_) {
         Time t = now();
