@@ -270,6 +270,11 @@ bool T_Info::eventFilter(QObject* watched, QEvent* event)
 void T_Info::fitToContents()
 {
     // A fixed frame as designed, larger only where a language's texts need the room.
+    // The two columns side by side, as high as the longer one, so that their lines pair up.
+    fitMemoToText(Memo1);
+    fitMemoToText(Memo2);
+    Memo1->setFixedHeight(std::max(Memo1->minimumHeight(), Memo2->minimumHeight()));
+    Memo2->setFixedHeight(Memo1->minimumHeight());
     // The columns' new sizes first reach the panel's own layout: while the box is hidden,
     // nothing else brings them there.
     Panel1->layout()->activate();
