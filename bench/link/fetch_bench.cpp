@@ -11,8 +11,9 @@
 // cpu        CPU time of this process (user interface and serial threads) over the measured
 //            fetch, as a share of its wall time (goal: at most 20 % at 115200 Bd)
 //
-// breakdown per link state, measured beside floor: ticks, the delays the states asked for,
-//            how late the ticks came after them, and the time spent inside the ticks
+// breakdown per link state, measured beside floor: ticks, ticks that found no byte waiting,
+//            the delays the states asked for, how late the ticks came after them (in all and
+//            the median), and the time spent inside the ticks
 //
 // pacing     (with --pacing) the emulator and the serial layer alone: a reader that answers
 //            every block the moment its last byte is in, against the pen model's own
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -158,8 +160,13 @@ public:
         const std::int64_t t0 = nowNs_();
         const int state = link.state();
         Row& row = rows_[state];
-        if (expected_ >= 0)
-            rows_[askedBy_].lateNs += std::max<std::int64_t>(0, t0 - expected_);
+        if (expected_ >= 0) {
+            const std::int64_t late = std::max<std::int64_t>(0, t0 - expected_);
+            rows_[askedBy_].lateNs += late;
+            rows_[askedBy_].lateSamples.push_back(late);
+        }
+        if (link.com && link.com->isOpen() && !link.com->byteReady())
+            ++row.foundNothing;
         link.Timer1Timer();
         const std::int64_t t1 = nowNs_();
         ++row.ticks;
@@ -175,7 +182,17 @@ public:
 
     struct Row {
         long ticks = 0;
+        long foundNothing = 0; // ticks that began with no byte waiting
         std::int64_t askedNs = 0, lateNs = 0, inTickNs = 0;
+        std::vector<std::int64_t> lateSamples;
+        double medianLateUs() const
+        {
+            if (lateSamples.empty())
+                return 0;
+            std::vector<std::int64_t> v = lateSamples;
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            return v[v.size() / 2] / 1e3;
+        }
     };
     const std::map<int, Row>& rows() const { return rows_; }
 
@@ -188,19 +205,23 @@ private:
 
 void printBreakdown(const TickTrace& measured, const TickTrace& floor)
 {
-    std::printf("   %6s %15s %17s %17s %17s\n", "state", "ticks", "asked delay s", "late s",
-                "in tick s");
+    std::printf("   %6s %15s %13s %17s %17s %17s %11s\n", "state", "ticks", "no byte yet",
+                "asked delay s", "late s", "in tick s", "median late");
     std::map<int, std::pair<TickTrace::Row, TickTrace::Row>> both;
     for (const auto& [state, row] : measured.rows())
         both[state].first = row;
     for (const auto& [state, row] : floor.rows())
         both[state].second = row;
+    std::int64_t late = 0;
     for (const auto& [state, rows] : both) {
         const auto& [m, f] = rows;
-        std::printf("   %6d %7ld/%-7ld %8.2f/%-8.2f %8.2f/%-8.2f %8.2f/%-8.2f\n", state, m.ticks,
-                    f.ticks, m.askedNs / 1e9, f.askedNs / 1e9, m.lateNs / 1e9, f.lateNs / 1e9,
-                    m.inTickNs / 1e9, f.inTickNs / 1e9);
+        late += m.lateNs;
+        std::printf("   %6d %7ld/%-7ld %6ld/%-6ld %8.2f/%-8.2f %8.2f/%-8.2f %8.2f/%-8.2f %8.0f us\n",
+                    state, m.ticks, f.ticks, m.foundNothing, f.foundNothing, m.askedNs / 1e9,
+                    f.askedNs / 1e9, m.lateNs / 1e9, f.lateNs / 1e9, m.inTickNs / 1e9,
+                    f.inTickNs / 1e9, m.medianLateUs());
     }
+    std::printf("   ticks late after their delay: %.2f s in all\n", late / 1e9);
 }
 
 double floorSeconds(const Scenario& scenario, int speedIndex, int* chars, TickTrace** traceOut)

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <system_error>
 #include <thread>
 
@@ -152,6 +153,11 @@ void TApdComPort::openDevice()
         device_ = std::move(device);
         io_ = std::move(io);
         open_ = true;
+        // The thread that opens the port is the one that polls it, on delays of a
+        // millisecond or a few while a transfer runs. The kernel lets a sleep of an
+        // ordinary thread end up to 50 us late (its timer slack); over the thousands of
+        // polls of a fetch that adds up, so that thread asks for the least slack.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     } catch (const std::bad_alloc&) {
         throw ComPortError(ComErrorKind::OutOfMemory, ENOMEM);
     } catch (const std::system_error& e) {

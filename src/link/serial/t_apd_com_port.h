@@ -7,6 +7,8 @@
 // move bytes between the device and two rings. Every operation is called from one thread
 // (the user-interface thread) and returns without waiting for the line; only flushOutput()
 // and close() wait, for the writer, never for long. Every failure raises a ComPortError.
+// The thread that opens the port is taken to be the one that polls it: its sleeps are
+// made to end on time (the least timer slack), since it polls on delays of a millisecond.
 //
 // A device that vanishes while open (unplugged, hung up) leaves the port open but broken:
 // the bytes received before are still served, then bytesWaiting(), byteReady(), peekByte()
