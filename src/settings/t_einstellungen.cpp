@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -304,6 +305,14 @@ void T_Einstellungen::SprachePCChange()
         retranslateLinuxControls(language);
     } else {
         prompts().beep();
+    }
+    // The language is chosen here, with the dialog open: it grows where the new texts need
+    // more room (and keeps its size otherwise, so that it does not jump about).
+    if (isVisible()) {
+        for (QLayout* l : findChildren<QLayout*>())
+            l->invalidate();
+        layout()->activate();
+        setFixedSize(sizeHint().expandedTo(size()));
     }
 }
 

@@ -253,3 +253,33 @@ TEST_F(WindowLayout, HelpListsShowEveryTitleWithoutScrolling)
 
 } // namespace
 } // namespace vellix
+
+namespace vellix {
+namespace {
+
+// The language is chosen in the settings dialog itself: the open dialog takes the room the
+// new language's texts need, from every language to every other.
+TEST_F(WindowLayout, TheOpenSettingsDialogFitsEachLanguageChosenInIt)
+{
+    T_Einstellungen* settings = windows.einstellungen.get();
+    auto* pages = settings->findChild<QTabWidget*>();
+    ASSERT_NE(pages, nullptr);
+    for (int from = 0; from < 5; ++from) {
+        chooseLanguage(from);
+        settle(settings);
+        for (int to = 0; to < 5; ++to) {
+            chooseLanguage(to);
+            for (int page = 0; page < 2; ++page) {
+                pages->setCurrentIndex(page);
+                QApplication::processEvents();
+                const QStringList problems = layoutProblems(settings);
+                EXPECT_TRUE(problems.isEmpty()) << kLanguages[from] << " to " << kLanguages[to] << ", page " << page
+                                                << ":\n" << problems.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+        settings->hide();
+    }
+}
+
+} // namespace
+} // namespace vellix
