@@ -39,6 +39,9 @@ public:
     bool indexShown() const;
     QStringList indexEntries() const;   // keywords listed in the index now
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool load(const QString& helpFile);
     void goToTopic(const QString& name);

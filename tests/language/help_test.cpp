@@ -5,6 +5,8 @@
 
 #include "platform/help.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace vellix {
@@ -163,6 +165,30 @@ TEST_F(HelpWindowTest, AMissingHelpFileIsSaidNotFailed)
     helpContents();
     EXPECT_EQ(str(window.currentTopic()), "");
     EXPECT_TRUE(window.isVisible());
+}
+
+// Closing from the keyboard, wherever the focus is in the window.
+TEST_F(HelpWindowTest, EscapeAndTheCloseKeysCloseTheWindow)
+{
+    struct Case {
+        const char* focus;
+        QKeySequence keys;
+    };
+    const Case cases[] = {
+        {"helpBrowser", QKeySequence(Qt::Key_Escape)},
+        {"helpContents", QKeySequence(Qt::Key_Escape)},
+        {"helpKeyword", QKeySequence(Qt::Key_Escape)},
+        {"helpBrowser", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"helpIndex", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+    };
+    for (const Case& c : cases) {
+        helpKeywordSearch();
+        ASSERT_TRUE(window.isVisible());
+        QWidget* focus = window.findChild<QWidget*>(QLatin1String(c.focus));
+        ASSERT_NE(focus, nullptr) << c.focus;
+        QTest::keySequence(focus, c.keys);
+        EXPECT_FALSE(window.isVisible()) << c.focus << " " << c.keys.toString().toStdString();
+    }
 }
 
 TEST(HelpWindowLifetime, LeavesTheViewerSlotWhenDestroyed)
