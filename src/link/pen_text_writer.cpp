@@ -3,10 +3,13 @@
 #include "editor/rich_edit.h"
 #include "link_clock.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QColor>
 #include <QEvent>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -29,7 +32,7 @@ public:
     explicit InputWatch(PenTextWriter& writer) : writer_(writer) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -40,6 +43,11 @@ protected:
         case QEvent::Close:
         case QEvent::Drop:
             writer_.commit();
+            break;
+        case QEvent::Resize:
+            // Other line widths: the temporary breaks no longer lie where lines start.
+            if (writer_.isTextViewport(watched))
+                writer_.commit();
             break;
         default:
             break;
@@ -73,12 +81,19 @@ void PenTextWriter::watchInput(bool on)
         app->removeEventFilter(inputWatch_.get()); // safe while the filter runs
 }
 
+bool PenTextWriter::isTextViewport(const QObject* object) const
+{
+    return edit_ && object == edit_->viewport();
+}
+
 void PenTextWriter::setTextWindow(RichEdit* textWindow)
 {
     commit();
     edit_ = textWindow;
     insert_ = QTextCursor();
     blockStart_.reset();
+    splits_.clear();
+    undoStepsAfterWrite_ = -1;
 }
 
 void PenTextWriter::setCommitPolicy(int minIntervalMs, int costFactor)
@@ -100,6 +115,7 @@ void PenTextWriter::beginFetch(const QString& fontName, bool bold, bool italic)
     formats_.clear();
     insert_ = edit_->textCursor();
     lastCommitMs_ = clock_.nowMs();
+    undoStepsAfterWrite_ = -1; // a new fetch is a new undo step
     markBlockStart();
 }
 
@@ -153,7 +169,9 @@ WrittenText PenTextWriter::removeLastBlock()
         if (insertionPointValid() && blockStart_->document() == edit_->document()) {
             QTextCursor range(*blockStart_);
             range.setPosition(insert_.position(), QTextCursor::KeepAnchor);
+            beginEdit(range);
             range.removeSelectedText();
+            endEdit(range);
             edit_->setTextCursor(insert_);
         }
     } else {
@@ -167,9 +185,18 @@ WrittenText PenTextWriter::removeLastBlock()
     return removed;
 }
 
+int PenTextWriter::temporaryBreaks() const
+{
+    if (!edit_)
+        return 0;
+    const QTextDocument* doc = edit_->document();
+    return static_cast<int>(std::count_if(splits_.begin(), splits_.end(),
+                                          [doc](const QTextCursor& c) { return c.document() == doc; }));
+}
+
 int PenTextWriter::textLength() const
 {
-    const int written = edit_ ? edit_->textLength() : 0;
+    const int written = edit_ ? edit_->textLength() - 2 * temporaryBreaks() : 0;
     return written + static_cast<int>(pending_.size()) + pendingBreaks_;
 }
 
@@ -200,45 +227,140 @@ void PenTextWriter::commitIfDue()
     } else {
         const std::int64_t due = std::max<std::int64_t>(minIntervalMs_, costFactor_ * lastCommitCostMs_);
         if (now - lastCommitMs_ >= due)
-            commit();
+            writeOut(false);
     }
 }
 
 void PenTextWriter::commit()
 {
-    watchInput(false);
-    if (pending_.isEmpty())
+    writeOut(true);
+}
+
+void PenTextWriter::beginEdit(QTextCursor& cursor)
+{
+    // The whole fetch is one undo step, as long as nothing else was done to the document
+    // since the writer's last edit.
+    const QTextDocument* doc = cursor.document();
+    if (undoStepsAfterWrite_ >= 0 && doc && doc->availableUndoSteps() == undoStepsAfterWrite_)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+}
+
+void PenTextWriter::endEdit(QTextCursor& cursor)
+{
+    cursor.endEditBlock();
+    if (const QTextDocument* doc = cursor.document())
+        undoStepsAfterWrite_ = doc->availableUndoSteps();
+}
+
+void PenTextWriter::cutGrowingParagraph(const QTextCursor& insertion)
+{
+    const QTextBlock block = insertion.block();
+    if (block.length() < splitLength_)
         return;
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() < 2)
+        return;
+    // Only a layout that covers the whole paragraph, at the width the window has now,
+    // tells where its lines start.
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    if (last.textStart() + last.textLength() != block.length() - 1)
+        return;
+    const QTextDocument* doc = insertion.document();
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal available = doc->textWidth() - 2 * doc->documentMargin() - format.leftMargin()
+                            - format.rightMargin() - format.indent() * doc->indentWidth();
+    if (std::abs(layout->lineAt(1).width() - available) > 1)
+        return;
+    // The cut goes before the insertion point and before the mark of the block being
+    // received, so that removing that block never takes a temporary break with it.
+    int limit = insertion.position() - block.position();
+    if (blockStart_ && blockStart_->document() == insertion.document())
+        limit = std::min(limit, blockStart_->position() - block.position());
+    for (int i = layout->lineCount() - 1; i >= 1; --i) {
+        const int start = layout->lineAt(i).textStart();
+        if (start > 0 && start < limit) {
+            QTextCursor at(insertion.document());
+            at.setPosition(block.position() + start);
+            at.insertBlock(); // the piece keeps the paragraph's format (tab stops)
+            QTextCursor split(insertion.document());
+            split.setPosition(block.position() + start);
+            split.setKeepPositionOnInsert(true);
+            splits_.push_back(split);
+            cutWidth_ = doc->textWidth();
+            return;
+        }
+    }
+}
+
+void PenTextWriter::joinPieces()
+{
+    const QTextDocument* doc = edit_ ? edit_->document() : nullptr;
+    for (auto it = splits_.rbegin(); it != splits_.rend(); ++it) {
+        QTextCursor split = *it;
+        if (split.document() != doc || doc->characterAt(split.position()) != QChar::ParagraphSeparator)
+            continue;
+        split.clearSelection();
+        split.deleteChar();
+    }
+    splits_.clear();
+}
+
+void PenTextWriter::writeOut(bool whole)
+{
+    watchInput(false);
     if (!edit_) {
         pending_.clear();
         pendingBreaks_ = 0;
         runs_.clear();
+        splits_.clear();
         return;
     }
-    if (!insertionPointValid())
+    if (!insertionPointValid()) {
         insert_ = edit_->textCursor(); // the document was replaced: go on at its caret
+        splits_.clear();
+    }
+    const bool join = whole && !splits_.empty();
+    if (pending_.isEmpty() && !join) {
+        if (!splits_.empty())
+            watchInput(true);
+        return;
+    }
     const std::int64_t started = clock_.nowMs();
     QTextCursor cursor(insert_);
     cursor.clearSelection();
-    const int startPosition = cursor.position();
+    beginEdit(cursor);
+    if (!whole && edit_->isVisible()) {
+        // Lines of another width (the scroll bar came, the window was resized while the
+        // writer was busy): the cuts no longer lie where lines start.
+        if (!splits_.empty() && edit_->document()->textWidth() != cutWidth_)
+            joinPieces();
+        else
+            cutGrowingParagraph(cursor);
+    }
+    // Where this text begins, kept across the joining of pieces before it.
+    QTextCursor start(cursor);
+    start.setKeepPositionOnInsert(true);
     // Every insertion into a paragraph that has been laid out throws its layout away, and
     // that walks all of its lines; a run of a few characters in a paragraph of a million
     // would pay for thousands of lines. The layout is dropped once here instead: the
     // paragraph is laid out afresh when the edit block ends in any case.
     if (QTextLayout* layout = cursor.block().layout())
         layout->clearLayout();
-    cursor.beginEditBlock();
     for (size_t i = 0; i < runs_.size(); ++i) {
         const int from = runs_[i].start;
         const int to = i + 1 < runs_.size() ? runs_[i + 1].start : static_cast<int>(pending_.size());
         cursor.insertText(pending_.mid(from, to - from), formatFor(runs_[i].attributes));
     }
-    cursor.endEditBlock();
-    if (!blockStart_) {
+    if (join)
+        joinPieces();
+    endEdit(cursor);
+    if (!pending_.isEmpty() && !blockStart_) {
         // The mark moves from the waiting text into the document; it must stay in front of
         // whatever is inserted at its place later.
         QTextCursor mark(edit_->document());
-        mark.setPosition(startPosition + blockStartPending_);
+        mark.setPosition(start.position() + blockStartPending_);
         mark.setKeepPositionOnInsert(true);
         blockStart_ = mark;
     }
@@ -254,6 +376,8 @@ void PenTextWriter::commit()
     blockStartPending_ = 0;
     lastCommitMs_ = clock_.nowMs();
     lastCommitCostMs_ = lastCommitMs_ - started;
+    if (!splits_.empty())
+        watchInput(true);
 }
 
 } // namespace vellix

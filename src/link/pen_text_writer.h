@@ -17,6 +17,16 @@
 // The text goes to the caret where the fetch began and stays together there even when the
 // caret is moved meanwhile; the removal of the last block takes away exactly what that block
 // wrote, line breaks (two positions each in the text window) included.
+//
+// A shown window lays out the whole paragraph again each time text is added to it, so with
+// a blank as separator (one paragraph for the whole fetch) every write would cost more than
+// the one before. While the window is shown the writer therefore cuts a long paragraph into
+// pieces for the time of the fetch: a temporary paragraph break goes exactly where a line
+// of the laid-out text starts, which changes nothing on the screen, and only the last piece
+// is laid out again. The pieces are joined again before anyone else gets to the text (the
+// end of the fetch, user input, a resize of the window); the length the writer reports
+// never counts them. A fetch is one step for undo, so no state with a temporary break can
+// be undone to.
 
 #include "editor/rich_edit.h"
 #include "settings/pc_settings.h"
@@ -28,6 +38,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +64,8 @@ public:
     void setTextWindow(RichEdit* textWindow);
     RichEdit* textWindow() const { return edit_; }
     void setCommitPolicy(int minIntervalMs, int costFactor);
+    // Paragraph length from which a shown window gets temporary breaks.
+    void setSplitLength(int length) { splitLength_ = std::max(2, length); }
     // The text window is collapsed for the fetch: nobody watches the text arrive.
     void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
 
@@ -74,8 +87,10 @@ public:
 
     // Writes the waiting text out when the policy says it is time.
     void commitIfDue();
-    // Writes the waiting text out now.
+    // Writes the waiting text out now and joins the pieces of a cut paragraph.
     void commit();
+    // Temporary paragraph breaks in the text window now.
+    int temporaryBreaks() const;
 
 private:
     struct Run {
@@ -85,12 +100,21 @@ private:
     QTextCharFormat formatFor(const CharAttributes& attributes);
     bool insertionPointValid() const;
     void watchInput(bool on);
+    void writeOut(bool whole);
+    void beginEdit(QTextCursor& cursor);
+    void endEdit(QTextCursor& cursor);
+    void cutGrowingParagraph(const QTextCursor& insertion);
+    void joinPieces();
+    bool isTextViewport(const QObject* object) const;
     class InputWatch;
 
     QPointer<RichEdit> edit_;
     LinkClock& clock_;
     int minIntervalMs_ = 250;
     int costFactor_ = 4;
+    // Long enough that the window shows its scroll bar (a cut made before it appeared
+    // would no longer lie where a line starts), short enough to lay out in a few ms.
+    int splitLength_ = 16384;
     bool windowHidden_ = false;
 
     QTextCharFormat base_;
@@ -108,6 +132,9 @@ private:
     std::int64_t lastInsertMs_ = 0;
     std::unique_ptr<InputWatch> inputWatch_;
     bool watching_ = false;
+    std::vector<QTextCursor> splits_;       // just before each temporary paragraph break
+    int undoStepsAfterWrite_ = -1;          // the undo steps right after the writer's last edit
+    qreal cutWidth_ = 0;                    // the text width the cuts were made at
 };
 
 } // namespace vellix

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTextBlock>
@@ -207,3 +211,132 @@ TEST_P(PenTextWriterTest, ParagraphThatGrowsStaysLaidOutInFull)
 
 INSTANTIATE_TEST_SUITE_P(Batching, PenTextWriterTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "deferred" : "immediate"; });
+
+namespace {
+
+// A shown window whose fetched paragraph the writer cuts into pieces early (every 200
+// characters instead of thousands), written out after every scan.
+class CutParagraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writer.setCommitPolicy(0, 0);
+        writer.setSplitLength(200);
+        edit.resize(300, 200);
+        edit.show();
+    }
+
+    // Scans of words separated by blanks, as one paragraph; sizes and colours change.
+    QString fetchScans(int scans)
+    {
+        QString all;
+        for (int s = 0; s < scans; ++s) {
+            writer.markBlockStart();
+            const QString scan = QStringLiteral("scan%1 with some words ").arg(s);
+            for (int i = 0; i < scan.size(); ++i)
+                writer.insert(scan[i].unicode(), {i % 3 ? 0x0000FF : 0, 8 + (s + i) % 4 * 2});
+            writer.commitIfDue();
+            all += scan;
+        }
+        return all;
+    }
+
+    // Every laid-out line of the window: its text and where it stands.
+    struct Line {
+        QString text;
+        qreal top;
+        bool operator==(const Line& o) const { return text == o.text && std::abs(top - o.top) < 0.5; }
+    };
+    std::vector<Line> screenLines()
+    {
+        std::vector<Line> lines;
+        QTextDocument* doc = edit.document();
+        doc->documentLayout()->documentSize();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const qreal blockTop = doc->documentLayout()->blockBoundingRect(b).top();
+            const QTextLayout* layout = b.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                lines.push_back({b.text().mid(line.textStart(), line.textLength()), blockTop + line.y()});
+            }
+        }
+        return lines;
+    }
+
+    RichEdit edit;
+    SimClock clock;
+    PenTextWriter writer{&edit, clock};
+};
+
+} // namespace
+
+TEST_F(CutParagraphTest, CutParagraphLooksTheSameAndIsWholeAgainAtTheEnd)
+{
+    edit.setText(QStringLiteral("before "));
+    edit.setSelStart(7);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    const QString text = QStringLiteral("before ") + fetchScans(40);
+
+    ASSERT_GT(writer.temporaryBreaks(), 0) << "the paragraph was never cut";
+    EXPECT_EQ(edit.document()->blockCount(), 1 + writer.temporaryBreaks());
+    EXPECT_EQ(writer.textLength(), text.size()) << "the length never counts the cuts";
+    const std::vector<Line> whileCut = screenLines();
+
+    writer.commit();
+    EXPECT_EQ(writer.temporaryBreaks(), 0);
+    EXPECT_EQ(edit.document()->blockCount(), 1);
+    EXPECT_EQ(edit.text(), text);
+    EXPECT_EQ(writer.textLength(), text.size());
+    // The cuts must lie where lines start anyway: the screen shows the same lines.
+    const std::vector<Line> whole = screenLines();
+    EXPECT_EQ(whileCut.size(), whole.size());
+    for (size_t i = 0; i < std::min(whileCut.size(), whole.size()); ++i)
+        EXPECT_TRUE(whileCut[i] == whole[i])
+            << "line " << i << ": \"" << whileCut[i].text.toStdString() << "\" at "
+            << whileCut[i].top << " while cut, \"" << whole[i].text.toStdString() << "\" at "
+            << whole[i].top << " whole";
+
+    edit.document()->undo();
+    EXPECT_EQ(edit.text(), QStringLiteral("before ")) << "the fetch is one undo step";
+}
+
+TEST_F(CutParagraphTest, RemovalOfTheLastBlockLeavesTheCutsAlone)
+{
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    const QString kept = fetchScans(30);
+    ASSERT_GT(writer.temporaryBreaks(), 0);
+    writer.markBlockStart();
+    for (QChar ch : QStringLiteral("lost scan"))
+        writer.insert(ch.unicode(), {});
+    writer.commitIfDue();
+    EXPECT_EQ(writer.removeLastBlock().text, QStringLiteral("lost scan"));
+    EXPECT_EQ(writer.textLength(), kept.size());
+    writer.commit();
+    EXPECT_EQ(edit.text(), kept);
+}
+
+TEST_F(CutParagraphTest, InputAndResizeJoinThePieces)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RichEdit&)> act;
+    };
+    const Case cases[] = {
+        {"key press", [](RichEdit&) {
+             QWidget elsewhere;
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+             QCoreApplication::sendEvent(&elsewhere, &key);
+         }},
+        {"resize", [](RichEdit& e) { e.resize(e.width() + 80, e.height()); }},
+    };
+    for (const Case& c : cases) {
+        edit.clear();
+        writer.beginFetch(QStringLiteral("Courier New"), false, false);
+        const QString text = fetchScans(30);
+        ASSERT_GT(writer.temporaryBreaks(), 0) << c.name;
+        c.act(edit);
+        EXPECT_EQ(writer.temporaryBreaks(), 0) << c.name;
+        EXPECT_EQ(edit.document()->blockCount(), 1) << c.name;
+        EXPECT_EQ(edit.text(), text) << c.name;
+    }
+}
