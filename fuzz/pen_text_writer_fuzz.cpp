@@ -5,8 +5,9 @@
 //   option bit 0: colour by quality, bit 1: size by class, bit 2: keep a blank that ends a
 //   scan, bits 3-4: separator (TAB, BLANK, LF, none), bit 5: bold, bit 6: italic, bit 7: the
 //   text window holds text before the fetch (which text: selection byte bits 0-1).
-//   caret byte: where the caret stands when the fetch starts; selection byte bits 2-7: how
-//   much is selected from there (the fetch collapses it).
+//   caret byte: where the caret stands when the fetch starts; selection byte bits 2-6: how
+//   much is selected from there (the fetch collapses it), bit 7: the document keeps undo steps
+//   (the whole fetch must then be one of them).
 //   commit policy: bits 0-3 the least interval in steps of 50 ms, bits 4-5 the cost factor,
 //   bit 6: the link says the window is collapsed, bit 7: the window is shown.
 // Stream: 0x84 L pairs check: a block; when its check fails the link asks for it again.
@@ -15,7 +16,9 @@
 // more (after a repeat, its resend; otherwise a scan that happens to read the same).
 // 0x05 t: t·8 ms pass and the writer commits if it is due; 0x01: a commit now; 0x08 p: the
 // caret is put somewhere else; 0x0B: a key reaches the program (the waiting text must be
-// written before it); 0x83: the end of the text. Other bytes are noise.
+// written before it, and a paragraph the writer cut for a shown window joined again);
+// 0x0C n: a shown window's paragraphs are cut from 2 + n characters on (24 at the start);
+// 0x0D w: the window gets another width; 0x83: the end of the text. Other bytes are noise.
 //
 // The target does with the writer what the link does with it: it marks the start of every
 // block, takes a block back out on a repeat, and when the pen then sends another block than
@@ -387,19 +390,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool italic = options & 0x40;
 
     RichEdit edit;
-    edit.document()->setUndoRedoEnabled(false);
+    const bool undo = data[2] & 0x80;
+    edit.document()->setUndoRedoEnabled(undo);
     if (data[3] & 0x80)
         edit.show(); // a shown window takes the text in batches, a hidden one at the end
     if (options & 0x80)
         edit.setText(kTextsBefore[data[2] & 3]);
     const QString before = edit.document()->toPlainText();
     const int lengthBefore = edit.textLength();
-    edit.select(data[1] % (lengthBefore + 1), data[2] >> 2);
+    edit.select(data[1] % (lengthBefore + 1), (data[2] & 0x7F) >> 2);
+    const int undoStepsBefore = edit.document()->availableUndoSteps();
 
     FuzzClock clock;
     PenTextWriter writer(&edit, clock);
     writer.setCommitPolicy((data[3] & 0x0F) * 50, (data[3] >> 4) & 3);
     writer.setWindowHidden(data[3] & 0x40);
+    writer.setSplitLength(24); // short, so that short inputs see paragraphs cut and joined
     writer.beginFetch(QStringLiteral("Courier New"), bold, italic);
     const QTextCharFormat base = edit.insertionAttributes();
     const int insertAt = edit.textCursor().position();
@@ -452,6 +458,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0x01:
             writer.commit();
             FUZZ_CHECK(!writer.hasPendingText());
+            FUZZ_CHECK(writer.temporaryBreaks() == 0);
             break;
         case 0x08:
             if (port.byteReady()) {
@@ -464,8 +471,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QCoreApplication::sendEvent(&edit, &key);
             FUZZ_CHECK(!writer.hasPendingText());
+            FUZZ_CHECK(writer.temporaryBreaks() == 0);
             break;
         }
+        case 0x0C:
+            if (port.byteReady())
+                writer.setSplitLength(2 + port.readByte());
+            break;
+        case 0x0D:
+            if (port.byteReady())
+                edit.resize(60 + 4 * port.readByte(), 120);
+            break;
         default:
             break;
         }
@@ -476,10 +492,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.end();
     writer.commit();
     FUZZ_CHECK(!writer.hasPendingText());
+    FUZZ_CHECK(writer.temporaryBreaks() == 0);
     FUZZ_CHECK(edit.textLength() == lengthBefore + crlfLength(model.shown));
     checkDocument(*edit.document(), before, insertAt, model.shown, base, bold, italic);
     // Unless it was put elsewhere, the caret ends behind the fetched text, shown window or not.
     if (!caretMoved)
         FUZZ_CHECK(edit.textCursor().position() == insertAt + static_cast<int>(model.shown.size()));
+    // The fetch is one step for undo, and undoing it gives back the text as it was.
+    // (The document counts its undo commands, several to an undo step.)
+    if (undo) {
+        QTextDocument* doc = edit.document();
+        if (doc->availableUndoSteps() != undoStepsBefore) {
+            doc->undo();
+            FUZZ_CHECK(doc->availableUndoSteps() == undoStepsBefore);
+            FUZZ_CHECK(doc->toPlainText() == before);
+        }
+    }
     return 0;
 }
