@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,7 +52,9 @@ protected:
         QDir().mkpath(folder);
         QFile ini(folder + QStringLiteral("/VellixPC.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[TAVIK]\nComPort=0\nComDevice1=/nonexistent/vellix-pen\nAutoLaden=0\nSprachePC=0\n");
+        // The data folder is the test's own: the table dialog saves LastTXT.rtf there.
+        ini.write("[TAVIK]\nComPort=0\nComDevice1=/nonexistent/vellix-pen\nAutoLaden=0\nSprachePC=0\n"
+                  "Datenverzeichnis=" + dataFolder.path().toUtf8() + "/\n");
         ini.close();
         windows = createWindows();
         windows.main->RichEdit1->setText(QStringLiteral("eins\tzwei\ndrei\tvier\n"));
@@ -74,6 +77,7 @@ protected:
     }
 
     test::ScriptedPrompts prompts;
+    QTemporaryDir dataFolder;
     ProgramWindows windows;
 };
 
