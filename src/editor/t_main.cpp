@@ -7,6 +7,7 @@
 #include "stock_animation.h"
 
 #include "platform/application_title.h"
+#include "platform/context_menu_key.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "settings/settings_file.h"
@@ -347,10 +348,7 @@ void T_Main::showContextMenuAtCaret()
 bool T_Main::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == RichEdit1 && e->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier)
-            || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        if (isContextMenuKey(*static_cast<QKeyEvent*>(e))) {
             showContextMenuAtCaret();
             return true;
         }

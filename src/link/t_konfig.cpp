@@ -3,6 +3,7 @@
 #include "com_port_interface.h"
 #include "language/component_texts.h"
 #include "pair_rule.h"
+#include "platform/context_menu_key.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -409,13 +410,8 @@ void T_Konfig::contextMenuEvent(QContextMenuEvent* event)
 
 void T_Konfig::keyPressEvent(QKeyEvent* event)
 {
-    // The platform turns the menu key into a context menu event only on some systems;
-    // Shift+F10 nowhere. Both open the menu beside the control that has the focus.
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (menuKey || shiftF10) {
-        const QWidget* anchor = focusWidget() ? focusWidget() : this;
-        popUpContextMenu(anchor->mapToGlobal(anchor->rect().bottomLeft()));
+    if (isContextMenuKey(*event)) {
+        popUpContextMenu(contextMenuPosition(*this));
         event->accept();
         return;
     }

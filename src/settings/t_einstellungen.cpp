@@ -1,5 +1,6 @@
 #include "settings/t_einstellungen.h"
 
+#include "platform/context_menu_key.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 #include "settings/colour_panel.h"
@@ -431,13 +432,8 @@ void T_Einstellungen::contextMenuEvent(QContextMenuEvent* event)
 
 void T_Einstellungen::keyPressEvent(QKeyEvent* event)
 {
-    // The platform turns the menu key into a context menu event only on some systems;
-    // Shift+F10 nowhere. Both open the menu beside the control that has the focus.
-    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
-    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
-    if (menuKey || shiftF10) {
-        const QWidget* anchor = focusWidget() ? focusWidget() : this;
-        popUpContextMenu(anchor->mapToGlobal(anchor->rect().bottomLeft()));
+    if (isContextMenuKey(*event)) {
+        popUpContextMenu(contextMenuPosition(*this));
         event->accept();
         return;
     }
