@@ -60,11 +60,10 @@ using namespace vellix;
 
 namespace {
 
-// Whether a repeat also gives back the insertion attributes in force before the block it
-// takes out, not only its last character. Until it does, a block sent again after a repeat
-// starts from the attributes the taken block left behind: its separator gets that block's
-// last size, and the target can compare only the characters of the two renderings.
-constexpr bool kRepeatRestoresAttributes = false;
+// A repeat gives back the insertion attributes in force before the block it takes out, not
+// only its last character, so a block sent again renders exactly as the first time. Turned
+// off, the target compares only the characters of the two renderings.
+constexpr bool kRepeatRestoresAttributes = true;
 
 class FuzzClock final : public LinkClock {
 public:

@@ -35,7 +35,8 @@ bool KeptWords::checkAndStore(ComPortInterface& port)
 
 void KeptWords::trim(int keep)
 {
-    const int excess = lineCount() - kRecordSize * std::max(0, keep);
+    // Counted wide: a keep count near the int range keeps every word instead of overflowing.
+    const qsizetype excess = qsizetype(lineCount()) - qsizetype(kRecordSize) * std::max(0, keep);
     if (excess > 0)
         lines_.erase(lines_.begin(), lines_.begin() + excess);
 }

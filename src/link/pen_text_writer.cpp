@@ -12,6 +12,7 @@
 #include <QTextBlockFormat>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace vellix {
 
@@ -42,12 +43,12 @@ protected:
         case QEvent::ContextMenu:
         case QEvent::Close:
         case QEvent::Drop:
-            writer_.commit();
+            writer_.commitWhenIdle();
             break;
         case QEvent::Resize:
             // Other line widths: the temporary breaks no longer lie where lines start.
             if (writer_.isTextViewport(watched))
-                writer_.commit();
+                writer_.commitWhenIdle();
             break;
         default:
             break;
@@ -167,7 +168,10 @@ WrittenText PenTextWriter::removeLastBlock()
         pendingBreaks_ = 0;
         runs_.clear();
         if (insertionPointValid() && blockStart_->document() == edit_->document()) {
-            QTextCursor range(*blockStart_);
+            // From the mark's position, not the mark itself: text inserted at the mark
+            // moves its anchor even though its position stays.
+            QTextCursor range(edit_->document());
+            range.setPosition(blockStart_->position());
             range.setPosition(insert_.position(), QTextCursor::KeepAnchor);
             beginEdit(range);
             range.removeSelectedText();
@@ -236,8 +240,17 @@ void PenTextWriter::commit()
     writeOut(true);
 }
 
+void PenTextWriter::commitWhenIdle()
+{
+    if (editDepth_ > 0)
+        commitAfterEdit_ = true;
+    else
+        commit();
+}
+
 void PenTextWriter::beginEdit(QTextCursor& cursor)
 {
+    ++editDepth_;
     // The whole fetch is one undo step, as long as nothing else was done to the document
     // since the writer's last edit.
     const QTextDocument* doc = cursor.document();
@@ -252,6 +265,12 @@ void PenTextWriter::endEdit(QTextCursor& cursor)
     cursor.endEditBlock();
     if (const QTextDocument* doc = cursor.document())
         undoStepsAfterWrite_ = doc->availableUndoSteps();
+    if (--editDepth_ == 0 && commitAfterEdit_) {
+        // Not from here: the caller of this edit has not finished its own work yet. The
+        // commit joins the writer's undo step all the same.
+        commitAfterEdit_ = false;
+        QTimer::singleShot(0, inputWatch_.get(), [this] { commit(); });
+    }
 }
 
 void PenTextWriter::cutGrowingParagraph(const QTextCursor& insertion)

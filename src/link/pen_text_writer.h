@@ -89,6 +89,9 @@ public:
     void commitIfDue();
     // Writes the waiting text out now and joins the pieces of a cut paragraph.
     void commit();
+    // commit(), or, while an edit of the writer's own is running (a resize it caused sends
+    // its events at once), soon after that edit; the joining stays in the writer's undo step.
+    void commitWhenIdle();
     // Temporary paragraph breaks in the text window now.
     int temporaryBreaks() const;
 
@@ -134,6 +137,8 @@ private:
     bool watching_ = false;
     std::vector<QTextCursor> splits_;       // just before each temporary paragraph break
     int undoStepsAfterWrite_ = -1;          // the undo steps right after the writer's last edit
+    int editDepth_ = 0;                     // inside beginEdit .. endEdit
+    bool commitAfterEdit_ = false;          // input came while an edit ran: commit when it ends
     qreal cutWidth_ = 0;                    // the text width the cuts were made at
 };
 
