@@ -35,6 +35,18 @@ int countOf(const Bytes& bytes, std::uint8_t byte)
 
 // Repeat requests made: ticks of state 6 (a count of 0x06 bytes would take in speed indexes
 // and kept-word bytes too).
+// The two commands that take blocks from the pen: a fetch of the text, or an erase (confirmed)
+// that first fetches the kept words.
+void fetchOrEraseWithKeptWords(LinkRig& rig, bool keptWords)
+{
+    if (keptWords) {
+        rig.prompts.questionAnswers = {true};
+        rig.link().TavikLoeschenClick();
+    } else {
+        rig.link().B_TavikClick();
+    }
+}
+
 int repeatsOf(LinkRig& rig)
 {
     const auto states = rig.states();
@@ -178,12 +190,7 @@ TEST(LinkFailures, PartWhoseBytesStopIsAskedForAgainAfterALongSilence)
         rig.pen->keptWords = {a, b};
         rig.pen->truncated[1] = 2; // the second sending stops two bytes short
         const int part = c.keptWords ? T_RS232::KeptWordRecord : T_RS232::TextBlock;
-        if (c.keptWords) {
-            rig.prompts.questionAnswers = {true};
-            rig.link().TavikLoeschenClick();
-        } else {
-            rig.link().B_TavikClick();
-        }
+        fetchOrEraseWithKeptWords(rig, c.keptWords);
         rig.run();
         // From the first look at the stalled part to the repeat request: the silence, and the
         // time its first bytes took on the line (at most 300 ms here).
@@ -285,12 +292,7 @@ TEST(LinkFailures, StrayEndMarker)
         rig.pen->strayBefore = c.strayBefore;
         rig.pen->afterEnd = c.afterEnd;
         rig.pen->damagedEnds = c.damagedEnds;
-        if (c.keptWords) {
-            rig.prompts.questionAnswers = {true};
-            rig.link().TavikLoeschenClick();
-        } else {
-            rig.link().B_TavikClick();
-        }
+        fetchOrEraseWithKeptWords(rig, c.keptWords);
         rig.run();
         EXPECT_EQ(repeatsOf(rig), c.repeats) << c.name;
         EXPECT_EQ(rig.prompts.count(ShownPrompt::Message), 0) << c.name;
