@@ -160,8 +160,9 @@ void connectEditingAids(ProgramWindows& w)
         {"Format1", &EditingAids::Format1Click},
         {"http1", &EditingAids::httpClick},
     };
-    for (const auto& [name, handler] : commands) {
-        QObject::connect(main->action(QString::fromLatin1(name)), &QAction::triggered, aids,
+    for (const auto& command : commands) {
+        const auto handler = command.second;
+        QObject::connect(main->action(QString::fromLatin1(command.first)), &QAction::triggered, aids,
                          [main, aids, handler] { runGuarded(main, [&] { (aids->*handler)(); }); });
     }
 }
