@@ -3,9 +3,9 @@
 // window, scan generation, and process figures (CPU time, peak memory).
 
 #include "editor/rich_edit.h"
+#include "editor/status_line.h"
 #include "link/link_host.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -20,18 +20,18 @@ namespace vellix::bench {
 class BenchHost : public LinkHost {
 public:
     BenchHost()
-        : edit(new RichEdit(&window)), status(new QLabel(&window))
+        : edit(new RichEdit(&window)), status(new StatusLine(&window))
     {
+        // The main window's text window above its status line, at its designed size.
         auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(edit, 1);
         layout->addWidget(status);
-        // Like the status line's panel 0: a fixed size, so a new text never relays the window.
-        status->setFixedSize(75, 20);
         window.resize(574, 460);
         window.show();
     }
     RichEdit* textWindow() override { return edit; }
-    void setLinkStatus(const QString& text) override { status->setText(text); }
+    void setLinkStatus(const QString& text) override { status->setPanelText(0, text); }
     void setLinkStatusDetail(const QString& detail) override { this->detail = detail; }
     void setAnimationVisible(LinkAnimation, bool) override {}
     void setPenCommandsEnabled(bool) override {}
@@ -46,7 +46,7 @@ public:
 
     QWidget window;
     RichEdit* edit;
-    QLabel* status;
+    StatusLine* status;
     QString detail;
 };
 

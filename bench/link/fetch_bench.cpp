@@ -374,7 +374,7 @@ Measured measure(const QString& scenarioPath, int speedIndex)
         m.seconds = wall.nsecsElapsed() / 1e9;
         m.cpuSeconds = processCpuSeconds() - cpu0;
         m.chars = link.charsLoaded();
-        m.status = host.status->text();
+        m.status = host.status->panelText(0);
     }
     emulator.terminate();
     emulator.waitForFinished(5000);

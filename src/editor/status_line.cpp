@@ -1,6 +1,7 @@
 #include "status_line.h"
 
 #include "language/component_texts.h"
+#include "platform/paced_repaint.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -46,7 +47,11 @@ StatusLine::StatusLine(QWidget* parent)
         const int frame = 2 * panels_[0]->frameWidth() + 2 * panels_[0]->margin() + 8;
         panels_[0]->setFixedWidth(std::max(75, widest + frame));
     }
+    // A fixed height as well: a new text then never asks the window to lay itself out again,
+    // which the count would do with every block of a fetch.
+    panels_[0]->setFixedHeight(panels_[0]->sizeHint().height());
     panels_[0]->setText(QStringLiteral("offline"));
+    countRepaint_ = new PacedRepaint(panels_[0], kCountRepaintInterval);
     // Its name is what assistive technology hears; this class decides when it changes.
     setAnnouncesText(panels_[0], true);
     addWidget(panels_[0]);
@@ -75,6 +80,8 @@ void StatusLine::setPanelText(int index, const QString& text)
     QLabel* label = panel(index);
     if (!label)
         return;
+    if (index == 0)
+        countRepaint_->beforeChange(isCount(text));
     label->setText(text);
     if (index == 0)
         announceLinkStatus(text);

@@ -6,6 +6,8 @@
 // Panel 0 tells assistive technology of its changes itself: every state word at once, but
 // the character count that grows block by block during a fetch at most once a second (and
 // its last value when the count stops), so that a screen reader keeps up with the link.
+// On screen the count is refreshed at most every kCountRepaintInterval ms, so that painting it
+// does not hold up the link; the panel's text always is the newest count.
 
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -17,6 +19,10 @@
 class QLabel;
 
 namespace vellix {
+class PacedRepaint;
+}
+
+namespace vellix {
 
 class StatusLine : public QStatusBar {
     Q_OBJECT
@@ -26,6 +32,8 @@ class StatusLine : public QStatusBar {
 public:
     // Least time between two announcements of a character count.
     static constexpr int kCountInterval = 1000;
+    // Least time between two repaints of a character count.
+    static constexpr int kCountRepaintInterval = 50;
 
     explicit StatusLine(QWidget* parent = nullptr);
 
@@ -64,6 +72,7 @@ private:
     qint64 lastCountAt_ = 0;
     bool countAnnounced_ = false;
     QTimer pendingTimer_;
+    PacedRepaint* countRepaint_ = nullptr;
 };
 
 } // namespace vellix

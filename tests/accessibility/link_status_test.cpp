@@ -6,6 +6,9 @@
 #include "language/t_multi_lang.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QTest>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,58 @@ TEST_F(LinkStatus, AWordAfterACountIsNotHeldBack)
     // A new fetch starts counting afresh: its first count goes out at once.
     show(QStringLiteral("20"));
     EXPECT_EQ(announced.constLast(), "20");
+}
+
+// What panel 0 put on screen: the text of each of its paints.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QLabel* panel) : panel_(panel) { panel->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == panel_ && event->type() == QEvent::Paint)
+            painted << panel_->text();
+        return false;
+    }
+    QStringList painted;
+
+private:
+    QLabel* panel_;
+};
+
+TEST(LinkStatusPaint, CountsRepaintThePanelAtMostOncePerIntervalAndTheNewestReachesTheScreen)
+{
+    StatusLine line;
+    line.resize(400, 30);
+    line.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&line));
+    PaintLog log(line.panel(0));
+
+    line.setPanelText(0, QStringLiteral("100"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(log.painted, QStringList{"100"}) << "a first count is painted at once";
+
+    // A fast fetch: counts as quickly as the link can give them.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int chars = 160; chars <= 2500; chars += 60) {
+        line.setPanelText(0, QString::number(chars));
+        QCoreApplication::processEvents();
+    }
+    const qint64 spent = elapsed.elapsed();
+    EXPECT_EQ(line.panelText(0), "2500") << "the panel's text is always the newest count";
+    EXPECT_LE(log.painted.size(), 2 + spent / StatusLine::kCountRepaintInterval) << log.painted.join(u' ').toStdString();
+
+    // The newest count reaches the screen within the interval.
+    QTest::qWait(3 * StatusLine::kCountRepaintInterval);
+    ASSERT_FALSE(log.painted.isEmpty());
+    EXPECT_EQ(log.painted.back(), "2500");
+
+    // A state word is painted at once, even right after a count.
+    line.setPanelText(0, QStringLiteral("2560"));
+    line.setPanelText(0, QStringLiteral("OFFLINE"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.painted.back(), "OFFLINE");
+    EXPECT_TRUE(line.panel(0)->updatesEnabled());
 }
 
 TEST(LinkStatusLanguage, ALanguageSwitchRenewsWhatPanelZeroSays)
