@@ -13,7 +13,10 @@
 //
 // breakdown per link state, measured beside floor: ticks, ticks that found no byte waiting,
 //            the delays the states asked for, how late the ticks came after them (in all and
-//            the median), and the time spent inside the ticks
+//            the median), and the time spent inside the ticks. A poll of a block that is
+//            still coming in is due one delay after the poll before it was due, so its timer
+//            is asked for what is left of that delay (whole milliseconds; the tick waits out
+//            the rest inside itself)
 //
 // pacing     (with --pacing) the emulator and the serial layer alone: a reader that answers
 //            every block the moment its last byte is in, against the pen model's own
@@ -140,6 +143,7 @@ class SimulatedClock : public LinkClock {
 public:
     explicit SimulatedClock(ProtocolPort& port) : port_(port) {}
     std::int64_t nowMs() override { return port_.now.count() / 1000000; }
+    std::int64_t nowMicros() override { return port_.now.count() / 1000; }
     void processEvents() override {}
     void waitStep() override { port_.advanceTo(port_.now + std::chrono::microseconds(10)); }
 

@@ -32,6 +32,11 @@ std::int64_t SystemLinkClock::nowMs()
     return (steadyNs() - startNs_) / 1000000;
 }
 
+std::int64_t SystemLinkClock::nowMicros()
+{
+    return (steadyNs() - startNs_) / 1000;
+}
+
 void SystemLinkClock::processEvents()
 {
     QCoreApplication::processEvents();
@@ -41,6 +46,14 @@ void SystemLinkClock::waitStep()
 {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(kWaitStep);
+}
+
+void SystemLinkClock::waitUntilMicros(std::int64_t micros)
+{
+    // One sleep: the wait is shorter than a millisecond, too short to let window messages run.
+    const std::int64_t left = micros - nowMicros();
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(left));
 }
 
 LinkClock& systemLinkClock()

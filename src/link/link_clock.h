@@ -13,19 +13,29 @@ public:
     virtual ~LinkClock() = default;
     // Monotonic milliseconds.
     virtual std::int64_t nowMs() = 0;
+    // Monotonic microseconds, as fine as the clock has them.
+    virtual std::int64_t nowMicros() { return nowMs() * 1000; }
     // Lets pending window messages run once.
     virtual void processEvents() = 0;
     // One pause between two checks of an in-tick wait for a byte: window messages run and a
     // little time passes.
     virtual void waitStep() = 0;
+    // Waits until nowMicros() reaches the given time (less than a millisecond away).
+    virtual void waitUntilMicros(std::int64_t micros)
+    {
+        while (nowMicros() < micros)
+            waitStep();
+    }
 };
 
 class SystemLinkClock final : public LinkClock {
 public:
     SystemLinkClock();
     std::int64_t nowMs() override;
+    std::int64_t nowMicros() override;
     void processEvents() override;
     void waitStep() override;
+    void waitUntilMicros(std::int64_t micros) override;
 
 private:
     std::int64_t startNs_;

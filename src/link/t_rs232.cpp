@@ -172,17 +172,67 @@ void T_RS232::Timer1Timer()
     inTick_ = true;
     focusTextWindow();
     Timer1->stop();
+    const int state = Timer1->Tag;
+    const std::int64_t dueMicros = pollDueTime(state);
     try {
-        runState(Timer1->Tag);
+        runState(state);
         writer_.commitIfDue();
         if (Tag != kIdle)
-            Timer1->start();
+            armTimer(state, dueMicros);
     } catch (const Error& e) {
         failTick(e.message());
     } catch (const std::exception& e) {
         failTick(QString::fromLocal8Bit(e.what()));
     }
     inTick_ = false;
+}
+
+namespace {
+
+// The states that look again and again whether a part from the pen is complete.
+bool isPollState(int state)
+{
+    return state == T_RS232::TextBlock || state == T_RS232::KeptWordRecord;
+}
+
+// A poll later than this after its time starts a new schedule (a modal message ran, say).
+constexpr std::int64_t kMaxPollCatchUpMicros = 100000;
+
+} // namespace
+
+std::int64_t T_RS232::pollDueTime(int state)
+{
+    std::int64_t now = clock_.nowMicros();
+    const std::int64_t armed = armedDueMicros_;
+    armedDueMicros_ = -1;
+    if (!isPollState(state) || armed < 0)
+        return now;
+    if (armed > now && armed - now < 1000) {
+        // The timer counts whole milliseconds and may come a fraction of one early.
+        clock_.waitUntilMicros(armed);
+        return armed;
+    }
+    return armed <= now && now - armed < kMaxPollCatchUpMicros ? armed : now;
+}
+
+void T_RS232::armTimer(int state, std::int64_t dueMicros)
+{
+    // A poll of the same part is due one delay after the poll before was due, not after it
+    // ended: the time the machine took to wake the link up, or a repaint in between, is not
+    // added to every look at the line. Polls that were missed are not made up. Every other
+    // delay counts from the end of the tick, as the state asked.
+    const std::int64_t now = clock_.nowMicros();
+    const std::int64_t interval = std::int64_t(Timer1->interval()) * 1000;
+    if (Timer1->Tag == state && isPollState(state) && interval > 0) {
+        std::int64_t next = dueMicros + interval;
+        if (next < now)
+            next += ((now - next) / interval + 1) * interval;
+        armedDueMicros_ = next;
+        Timer1->start(static_cast<int>((next - now) / 1000));
+    } else {
+        armedDueMicros_ = now + interval;
+        Timer1->start();
+    }
 }
 
 void T_RS232::failTick(const QString& detail)

@@ -141,6 +141,9 @@ private:
     void startConnection(int command);
     void runState(int state);
     void failTick(const QString& detail);
+    // When the tick of `state` that starts now counts as due, and the timer started after it.
+    std::int64_t pollDueTime(int state);
+    void armTimer(int state, std::int64_t dueMicros);
     void focusTextWindow();
     QWidget* messageParent() const;
     void setState(int state) { Timer1->Tag = state; }
@@ -215,6 +218,9 @@ private:
     std::optional<std::array<std::uint8_t, 4>> lastRecord_;
     std::optional<std::array<std::uint8_t, 4>> resentRecord_;
     int waitBase_ = 6;
+    // When the tick the timer was last started for is due (microseconds of the link's clock);
+    // polls keep to their schedule from it. -1 while none is.
+    std::int64_t armedDueMicros_ = -1;
     bool inTick_ = false;
 };
 

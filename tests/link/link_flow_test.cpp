@@ -591,3 +591,59 @@ TEST(LinkFlows, DestroyingTheWindowEndsAnOpenConnection)
     EXPECT_FALSE(rig.port->isOpen());
     EXPECT_EQ(sentFrom(*rig.port, before), (Bytes{0x01}));
 }
+
+// The polls of a block that is still coming in keep to their schedule: a tick that comes
+// late (the machine was slow to wake the link) does not push back every later look at the
+// line, a poll the timer starts a fraction of a millisecond early waits for its time, and
+// polls that were missed are not made up. Other delays still count from the end of a tick.
+TEST(LinkFlows, PollsOfABlockKeepToTheirSchedule)
+{
+    LinkRig rig;
+    rig.settings.speedIndex = 8; // 115200 Bd, wait 3 ms
+    rig.link().FormCreate();
+    std::string long_(200, 'x');
+    // The first block goes in with the try counter at 2; the second, long one is polled at
+    // 3 ms: 403 bytes, about 38 ms on the line.
+    rig.pen->scans = {PenScan::text("a"), PenScan::text(long_.c_str())};
+    rig.link().B_TavikClick();
+    runBlocks(rig, 1);
+    ASSERT_TRUE(rig.runUntil(1004));
+    ASSERT_EQ(rig.link().Timer1->interval(), 1);
+    const std::int64_t firstDue = rig.clock.nowUs + 1000;
+
+    // The first poll comes 700 us late: the next one is still due 3 ms after the first was.
+    rig.clock.advance(700);
+    ASSERT_TRUE(rig.tick());
+    ASSERT_EQ(rig.link().state(), 1004);
+    EXPECT_EQ(rig.link().Timer1->interval(), 2) << "2.3 ms left, started on whole milliseconds";
+
+    // The timer comes 0.3 ms early; the poll waits for its time.
+    ASSERT_TRUE(rig.tick());
+    EXPECT_EQ(rig.ticks.back().timeUs, firstDue + 2700);
+    EXPECT_GE(rig.clock.nowUs, firstDue + 3000);
+    EXPECT_LT(rig.clock.nowUs, firstDue + 3100);
+    ASSERT_EQ(rig.link().state(), 1004);
+    EXPECT_EQ(rig.link().Timer1->interval(), (firstDue + 6000 - rig.clock.nowUs) / 1000) << "due at +6 ms";
+
+    // A poll 7 ms late: the polls due at +9 and +12 ms are not made up, the next is due at +15.
+    rig.clock.advance(7000);
+    ASSERT_TRUE(rig.tick());
+    ASSERT_EQ(rig.link().state(), 1004);
+    const std::int64_t left = firstDue + 15000 - rig.clock.nowUs;
+    EXPECT_EQ(rig.link().Timer1->interval(), left / 1000);
+
+    // A poll later than a tenth of a second starts a schedule of its own.
+    rig.clock.advance(150000);
+    ASSERT_TRUE(rig.tick());
+    // The block is in by now: acknowledge in 1 ms, then the next header 3 ms after that
+    // tick ended, however late it came.
+    ASSERT_EQ(rig.link().state(), 5);
+    EXPECT_EQ(rig.link().Timer1->interval(), 1);
+    rig.clock.advance(900);
+    ASSERT_TRUE(rig.tick());
+    EXPECT_EQ(rig.link().state(), 132);
+    EXPECT_EQ(rig.link().Timer1->interval(), 3);
+    rig.run();
+    EXPECT_EQ(rig.host.edit->text(), QString::fromStdString("a" + long_));
+    EXPECT_EQ(rig.pen->misheardByPc, 0);
+}

@@ -34,6 +34,7 @@ namespace vellix::test {
 class SimClock : public LinkClock {
 public:
     std::int64_t nowMs() override { return nowUs / 1000; }
+    std::int64_t nowMicros() override { return nowUs; }
     void processEvents() override
     {
         if (onEvents)
