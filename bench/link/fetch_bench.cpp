@@ -226,6 +226,16 @@ void printBreakdown(const TickTrace& measured, const TickTrace& floor)
                     f.inTickNs / 1e9, m.medianLateUs());
     }
     std::printf("   ticks late after their delay: %.2f s in all\n", late / 1e9);
+    // The long waits apart: a repaint, a write of text or the machine busy elsewhere.
+    long longCount = 0;
+    std::int64_t longNs = 0;
+    for (const auto& [state, row] : measured.rows())
+        for (std::int64_t sample : row.lateSamples)
+            if (sample > 1000000) {
+                ++longCount;
+                longNs += sample;
+            }
+    std::printf("   of which ticks more than 1 ms late: %ld, %.2f s\n", longCount, longNs / 1e9);
 }
 
 double floorSeconds(const Scenario& scenario, int speedIndex, int* chars, TickTrace** traceOut)

@@ -219,7 +219,7 @@ QTextCharFormat PenTextWriter::formatFor(const CharAttributes& attributes)
     return format;
 }
 
-void PenTextWriter::commitIfDue()
+void PenTextWriter::commitIfDue(int quietMs)
 {
     if (pending_.isEmpty())
         return;
@@ -230,7 +230,9 @@ void PenTextWriter::commitIfDue()
             commit();
     } else {
         const std::int64_t due = std::max<std::int64_t>(minIntervalMs_, costFactor_ * lastCommitCostMs_);
-        if (now - lastCommitMs_ >= due)
+        const std::int64_t since = now - lastCommitMs_;
+        const bool pause = quietMs >= 2 * lastCommitCostMs_ + 1;
+        if (since >= due && (pause || since >= 2 * due))
             writeOut(false);
     }
 }

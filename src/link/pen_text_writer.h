@@ -39,6 +39,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -85,8 +86,11 @@ public:
     int textLength() const;
     bool hasPendingText() const { return !pending_.isEmpty(); }
 
-    // Writes the waiting text out when the policy says it is time.
-    void commitIfDue();
+    // Writes the waiting text out when the policy says it is time. `quietMs` is how long the
+    // caller expects to have nothing else to do (the pen is still sending, say): a shown
+    // window's write and the repaint after it wait for such a pause, twice as long as the
+    // last write took, for up to one more interval, so that they do not hold up the pen.
+    void commitIfDue(int quietMs = std::numeric_limits<int>::max());
     // Writes the waiting text out now and joins the pieces of a cut paragraph.
     void commit();
     // commit(), or, while an edit of the writer's own is running (a resize it caused sends

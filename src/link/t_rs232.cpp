@@ -174,9 +174,11 @@ void T_RS232::Timer1Timer()
     Timer1->stop();
     const int state = Timer1->Tag;
     const std::int64_t dueMicros = pollDueTime(state);
+    lineAheadMs_ = 0;
     try {
         runState(state);
-        writer_.commitIfDue();
+        // Text waiting for the window goes in while the link has to wait for the pen anyway.
+        writer_.commitIfDue(std::max(Timer1->interval(), lineAheadMs_));
         if (Tag != kIdle)
             armTimer(state, dueMicros);
     } catch (const Error& e) {

@@ -221,6 +221,9 @@ private:
     // When the tick the timer was last started for is due (microseconds of the link's clock);
     // polls keep to their schedule from it. -1 while none is.
     std::int64_t armedDueMicros_ = -1;
+    // Time the pen still needs to send the rest of the part being received, as the last tick
+    // found it; 0 when the link is not waiting for one.
+    int lineAheadMs_ = 0;
     bool inTick_ = false;
 };
 

@@ -280,6 +280,9 @@ void T_RS232::stateTextBlock()
     blockRendered_ = false;
     Timer1->setInterval(f_.waitFactor * f_.tries);
     if (com->bytesWaiting() <= 2 * f_.blockLen) {
+        // The rest of the block needs at least ten bit times a byte on the line.
+        const int missing = 2 * f_.blockLen + 1 - com->bytesWaiting();
+        lineAheadMs_ = static_cast<int>(std::int64_t(missing) * 10000 / std::max(300, int(f_.baudRate)));
         // Not complete yet: look again after the interval. A pen that stopped in mid-block
         // would leave the link waiting for ever; after a long silence the block counts as
         // failed, as a bad check byte does, and is asked for again.

@@ -160,6 +160,33 @@ TEST_P(PenTextWriterTest, WritesWhenDueAndEverythingAtTheEnd)
     EXPECT_EQ(edit.text(), QStringLiteral("abc"));
 }
 
+TEST_P(PenTextWriterTest, ADueWriteWaitsForAPauseOfTheLinkForUpToOneMoreInterval)
+{
+    writer.setCommitPolicy(250, 4);
+    writer.beginFetch(QStringLiteral("Courier New"), false, false);
+    const auto insert = [this](const QString& text) {
+        for (QChar ch : text)
+            writer.insert(ch.unicode(), {});
+    };
+    insert(QStringLiteral("ab"));
+    clock.advance(250000);
+    writer.commitIfDue(0); // due, but the link must answer the pen at once
+    EXPECT_TRUE(writer.hasPendingText());
+    writer.commitIfDue(5); // the pen is still sending for 5 ms
+    EXPECT_FALSE(writer.hasPendingText());
+    EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+
+    // No pause comes: the text goes in all the same once a second interval has passed.
+    insert(QStringLiteral("c"));
+    clock.advance(499000);
+    writer.commitIfDue(0);
+    EXPECT_TRUE(writer.hasPendingText());
+    clock.advance(1000);
+    writer.commitIfDue(0);
+    EXPECT_FALSE(writer.hasPendingText());
+    EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+}
+
 TEST_P(PenTextWriterTest, UserInputFindsTheWholeText)
 {
     writer.setCommitPolicy(1 << 30, 0);
