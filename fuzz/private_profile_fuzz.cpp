@@ -59,19 +59,21 @@ bool sameName(const Name& a, const Name& b)
 }
 
 // The file's lines as text: the encoding guessed as the program does, byte order marks
-// dropped, no final empty line. Carriage returns at the end of a line count as its line end:
-// a last line without a line break that ends in them ("\r", "\r\r": old Mac line ends) may
-// come back with fewer, and the file then with a CR LF, which changes no value.
+// dropped, nothing after a final line break. Carriage returns at the end of a line count as
+// its line end: a last line without a line break that ends in them ("\r", "\r\r": old Mac
+// line ends) may come back with fewer, and the file then with a CR LF, which changes no value.
+// Such a line is a line all the same, even when nothing but carriage returns are on it.
 QStringList linesOf(const QByteArray& bytes)
 {
     QString text = vellix::decodeUtf8OrCp1252(bytes);
     while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList lines = text.split(u'\n');
+    const bool endsWithBreak = lines.back().isEmpty();
     for (QString& line : lines)
         while (line.endsWith(u'\r'))
             line.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
+    if (endsWithBreak)
         lines.removeLast();
     return lines;
 }
