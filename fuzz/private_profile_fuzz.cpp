@@ -59,23 +59,48 @@ bool sameName(const Name& a, const Name& b)
 }
 
 // The file's lines as text: the encoding guessed as the program does, byte order marks
-// dropped, nothing after a final line break. Carriage returns at the end of a line count as
-// its line end: a last line without a line break that ends in them ("\r", "\r\r": old Mac
-// line ends) may come back with fewer, and the file then with a CR LF, which changes no value.
-// Such a line is a line all the same, even when nothing but carriage returns are on it.
-QStringList linesOf(const QByteArray& bytes)
+// dropped, no final empty line. Carriage returns at the end of a line count as its line end:
+// a last line without a line break that ends in them ("\r", "\r\r": old Mac line ends) may
+// come back with fewer, and the file then with a CR LF, which changes no value. A last line
+// of nothing but carriage returns may come back as an empty line or not at all
+// (`crOnlyLastLine`).
+QStringList linesOf(const QByteArray& bytes, bool* crOnlyLastLine = nullptr)
 {
     QString text = vellix::decodeUtf8OrCp1252(bytes);
     while (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QStringList lines = text.split(u'\n');
-    const bool endsWithBreak = lines.back().isEmpty();
+    if (crOnlyLastLine)
+        *crOnlyLastLine = !lines.back().isEmpty() && lines.back().count(u'\r') == lines.back().size();
     for (QString& line : lines)
         while (line.endsWith(u'\r'))
             line.chop(1);
-    if (endsWithBreak)
+    if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// Whether `after` is `before` with only the written entry replaced or put in, or its section
+// appended with it (after a blank line).
+bool onlyTheEntryChanged(const QStringList& before, const QStringList& after, const QString& key)
+{
+    qsizetype prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix
+           && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    const qsizetype removed = before.size() - prefix - suffix;
+    const QStringList added = after.mid(prefix, after.size() - prefix - suffix);
+    if (removed > 1 || added.size() > 3) // none added when the entry was already written so
+        return false;
+    if (removed == 1 && added.size() != 1)
+        return false;
+    for (const QString& line : added)
+        if (!(line.isEmpty() || line.startsWith(u'[') || line.startsWith(key)))
+            return false;
+    return true;
 }
 
 // Names the file seems to hold: every "key=" line under the "[section]" line before it. Only
@@ -173,7 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = scratch->filePath(QStringLiteral("VellixPC.ini"));
     writeFile(path, fileBytes);
 
-    const QStringList linesBefore = linesOf(fileBytes);
+    bool crOnlyLastLine = false;
+    const QStringList linesBefore = linesOf(fileBytes, &crOnlyLastLine);
     QList<Name> names = namesIn(linesBefore);
     names.append(written);
     names.append({QStringLiteral("tavik"), QStringLiteral("Schriftfarbe1")});
@@ -217,21 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (textBefore.startsWith(QChar(0xFEFF)))
         return 0;
     const QStringList linesAfter = linesOf(bytesAfter);
-    qsizetype prefix = 0;
-    while (prefix < linesBefore.size() && prefix < linesAfter.size() && linesBefore[prefix] == linesAfter[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < linesBefore.size() - prefix && suffix < linesAfter.size() - prefix
-           && linesBefore[linesBefore.size() - 1 - suffix] == linesAfter[linesAfter.size() - 1 - suffix])
-        ++suffix;
-    const qsizetype removed = linesBefore.size() - prefix - suffix;
-    const QStringList added = linesAfter.mid(prefix, linesAfter.size() - prefix - suffix);
-    FUZZ_CHECK(removed <= 1);
-    FUZZ_CHECK(added.size() <= 3); // none when the entry was already written so
-    if (removed == 1)
-        FUZZ_CHECK(added.size() == 1);
-    for (const QString& line : added)
-        FUZZ_CHECK(line.isEmpty() || line.startsWith(u'[') || line.startsWith(written.key));
+    FUZZ_CHECK(onlyTheEntryChanged(linesBefore, linesAfter, written.key)
+               || (crOnlyLastLine && onlyTheEntryChanged(linesBefore + QStringList{QString()}, linesAfter, written.key)));
 
     // The file keeps its byte order mark and its kind of line end.
     const bool bom = fileBytes.startsWith("\xEF\xBB\xBF");
