@@ -37,20 +37,8 @@ StatusLine::StatusLine(QWidget* parent)
         markStatusPanel(label, i);
         panels_[i] = label;
     }
-    // 75 pixels as designed, or wider where the desktop's font needs it for the longest
-    // status words, so that none of them is cut.
-    {
-        const QFontMetrics metrics(panels_[0]->font());
-        int widest = 0;
-        for (const char* word : {"COM PORT ?", "CONFIGURE >>", "REPEAT >>", "COM     12", "OFFLINE"})
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(word)));
-        const int frame = 2 * panels_[0]->frameWidth() + 2 * panels_[0]->margin() + 8;
-        panels_[0]->setFixedWidth(std::max(75, widest + frame));
-    }
-    // A fixed height as well: a new text then never asks the window to lay itself out again,
-    // which the count would do with every block of a fetch.
-    panels_[0]->setFixedHeight(panels_[0]->sizeHint().height());
     panels_[0]->setText(QStringLiteral("offline"));
+    fitLinkPanel();
     countRepaint_ = new PacedRepaint(panels_[0], kCountRepaintInterval);
     // Its name is what assistive technology hears; this class decides when it changes.
     setAnnouncesText(panels_[0], true);
@@ -62,6 +50,39 @@ StatusLine::StatusLine(QWidget* parent)
     now_ = [started] { return started->elapsed(); };
     pendingTimer_.setSingleShot(true);
     connect(&pendingTimer_, &QTimer::timeout, this, &StatusLine::announcePending);
+}
+
+void StatusLine::fitLinkPanel()
+{
+    // 75 pixels as designed, or wider where the desktop's font needs it for the longest
+    // status words, so that none of them is cut.
+    QLabel* panel = panels_[0];
+    const QFontMetrics metrics(panel->font());
+    int widest = 0;
+    for (const char* word : {"COM PORT ?", "CONFIGURE >>", "REPEAT >>", "COM     12", "OFFLINE"})
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(word)));
+    const int frame = 2 * panel->frameWidth() + 2 * panel->margin() + 8;
+    // A fixed height as well: a new text then never asks the window to lay itself out again,
+    // which the count would do with every block of a fetch. Panel 1 gets the same height, so
+    // that both stand alike in the status bar whatever height it is given.
+    const int height = std::max({fontMetrics().height(), panel->sizeHint().height(),
+                                 panels_[1]->minimumSizeHint().height()});
+    panel->setFixedSize(std::max(75, widest + frame), height);
+    panels_[1]->setFixedHeight(height);
+}
+
+void StatusLine::changeEvent(QEvent* event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLinkPanel();
+}
+
+void StatusLine::showEvent(QShowEvent* event)
+{
+    // The desktop's font and style are known for certain once the window is shown.
+    fitLinkPanel();
+    QStatusBar::showEvent(event);
 }
 
 QLabel* StatusLine::panel(int index) const

@@ -62,8 +62,11 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitLinkPanel();
     void announceLinkStatus(const QString& text);
 
     QLabel* panels_[2] = {};
