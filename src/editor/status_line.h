@@ -19,10 +19,8 @@
 class QLabel;
 
 namespace vellix {
-class PacedRepaint;
-}
 
-namespace vellix {
+class PacedRepaint;
 
 class StatusLine : public QStatusBar {
     Q_OBJECT
