@@ -22,7 +22,10 @@
 //            every block the moment its last byte is in, against the pen model's own
 //            schedule for the same exchange; shows whether the emulated line keeps its speed
 //
-// Usage: link_fetch_bench [--pacing] [speed index ...] (default: 8 4)
+// --show     the text window stays open during the fetch ("ShowTransmit"), so the text goes
+//            in and is painted while the pen sends
+//
+// Usage: link_fetch_bench [--pacing] [--show] [speed index ...] (default: 8 4)
 
 #include "bench_support.h"
 #include "link/com_port_interface.h"
@@ -73,9 +76,12 @@ QString scenarioText()
     return text;
 }
 
+bool showTransmit = false;
+
 PcSettings fetchSettings(int speedIndex)
 {
     PcSettings s;
+    s.showTransmit = showTransmit;
     s.autoLoad = false;
     s.autoSave = false;
     s.comPortIndex = 0;
@@ -407,6 +413,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pacing") == 0)
             pacing = true;
+        else if (std::strcmp(argv[i], "--show") == 0)
+            showTransmit = true;
         else
             speeds.push_back(std::atoi(argv[i]));
     }
