@@ -204,7 +204,7 @@ constexpr std::int64_t kMaxPollCatchUpMicros = 100000;
 
 std::int64_t T_RS232::pollDueTime(int state)
 {
-    std::int64_t now = clock_.nowMicros();
+    const std::int64_t now = clock_.nowMicros();
     const std::int64_t armed = armedDueMicros_;
     armedDueMicros_ = -1;
     if (!isPollState(state) || armed < 0)
