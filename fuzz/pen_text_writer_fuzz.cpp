@@ -186,7 +186,7 @@ public:
                 firstRendering = aside_->text; // the pen sends it again: it goes in its old place
             } else {
                 // The pen had it: it stays, and the new block follows it.
-                shown.insert(shown.end(), aside_->text.begin(), aside_->text.end());
+                append(aside_->text);
                 state_.lastChar = aside_->after.lastChar;
                 if (kRepeatRestoresAttributes)
                     state_.attributes = aside_->after.attributes;
@@ -201,7 +201,7 @@ public:
             if (kRepeatRestoresAttributes)
                 FUZZ_CHECK(b.text == *firstRendering);
         }
-        shown.insert(shown.end(), b.text.begin(), b.text.end());
+        append(b.text);
         last_ = b;
         return b.text;
     }
@@ -215,6 +215,7 @@ public:
         if (!last_ || last_->text.empty())
             return {};
         shown.resize(shown.size() - last_->text.size());
+        shownLength_ -= crlfLength(last_->text);
         state_.lastChar = last_->before.lastChar;
         if (kRepeatRestoresAttributes)
             state_.attributes = last_->before.attributes;
@@ -227,9 +228,12 @@ public:
     void end()
     {
         if (aside_)
-            shown.insert(shown.end(), aside_->text.begin(), aside_->text.end());
+            append(aside_->text);
         aside_.reset();
     }
+
+    // The length of `shown` as the window counts it (a line break is two).
+    int shownLength() const { return shownLength_; }
 
     std::vector<Inserted> shown;
     const RenderPalette palette; // distinct sizes and colours for every class
@@ -240,6 +244,12 @@ private:
         std::vector<Inserted> text;
         StreamState before, after;
     };
+    void append(const std::vector<Inserted>& text)
+    {
+        shown.insert(shown.end(), text.begin(), text.end());
+        shownLength_ += crlfLength(text);
+    }
+    int shownLength_ = 0;
     RenderSwitches switches_;
     bool textEmptyBefore_;
     StreamState state_;
@@ -484,7 +494,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         default:
             break;
         }
-        FUZZ_CHECK(writer.textLength() == lengthBefore + crlfLength(model.shown));
+        FUZZ_CHECK(writer.textLength() == lengthBefore + model.shownLength());
     }
 
     link.end();
@@ -492,7 +502,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer.commit();
     FUZZ_CHECK(!writer.hasPendingText());
     FUZZ_CHECK(writer.temporaryBreaks() == 0);
-    FUZZ_CHECK(edit.textLength() == lengthBefore + crlfLength(model.shown));
+    FUZZ_CHECK(model.shownLength() == crlfLength(model.shown));
+    FUZZ_CHECK(edit.textLength() == lengthBefore + model.shownLength());
     checkDocument(*edit.document(), before, insertAt, model.shown, base, bold, italic);
     // Unless it was put elsewhere, the caret ends behind the fetched text, shown window or not.
     if (!caretMoved)

@@ -75,8 +75,15 @@ std::unordered_map<std::string_view, RtfReader::Word> RtfReader::makeWords()
     return w;
 }
 
+// Built once: every reader looks its control words up in the same table.
+const std::unordered_map<std::string_view, RtfReader::Word>& RtfReader::controlWords()
+{
+    static const std::unordered_map<std::string_view, Word> words = makeWords();
+    return words;
+}
+
 RtfReader::RtfReader()
-    : words_(makeWords())
+    : words_(controlWords())
 {
 }
 

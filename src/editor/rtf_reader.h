@@ -104,6 +104,7 @@ private:
     };
 
     static std::unordered_map<std::string_view, Word> makeWords();
+    static const std::unordered_map<std::string_view, Word>& controlWords();
 
     void reset();
     bool parse();
@@ -133,7 +134,7 @@ private:
 
     Group& state() { return groups_.back(); }
 
-    const std::unordered_map<std::string_view, Word> words_;
+    const std::unordered_map<std::string_view, Word>& words_;
     bool keepLastParagraphMark_ = false;
 
     RtfTokenizer tokenizer_;
