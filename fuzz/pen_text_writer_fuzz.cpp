@@ -18,7 +18,7 @@
 // caret is put somewhere else; 0x0B: a key reaches the program (the waiting text must be
 // written before it, and a paragraph the writer cut for a shown window joined again);
 // 0x0C n: a shown window's paragraphs are cut from 2 + n characters on (24 at the start);
-// 0x0D w: the window gets another width; 0x83: the end of the text. Other bytes are noise.
+// 0x0D w: the window gets another width (the first four times in an input); 0x83: the end of the text. Other bytes are noise.
 //
 // The target does with the writer what the link does with it: it marks the start of every
 // block, takes a block back out on a repeat, and when the pen then sends another block than
@@ -64,6 +64,9 @@ namespace {
 // only its last character, so a block sent again renders exactly as the first time. Turned
 // off, the target compares only the characters of the two renderings.
 constexpr bool kRepeatRestoresAttributes = true;
+
+// New widths the window takes in one input; later width bytes are read and ignored.
+constexpr int kMaxResizes = 4;
 
 class FuzzClock final : public LinkClock {
 public:
@@ -424,6 +427,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LinkDriver link(writer, switches, model.palette);
     std::optional<std::pair<std::vector<std::uint8_t>, int>> lastSent; // body and L
     bool caretMoved = false;
+    int resizes = 0;
     FuzzBytePort port(std::span<const std::uint8_t>(data + 4, size - 4));
     // By value: a block sent once more comes from `lastSent` itself.
     const auto goodBlock = [&](std::vector<std::uint8_t> body, int length) {
@@ -488,8 +492,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 writer.setSplitLength(2 + port.readByte());
             break;
         case 0x0D:
-            if (port.byteReady())
-                edit.resize(60 + 4 * port.readByte(), 120);
+            // A few widths are enough to meet every cut the writer made at another width; more
+            // would only lay the whole text out again.
+            if (port.byteReady()) {
+                const int width = 60 + 4 * port.readByte();
+                if (++resizes <= kMaxResizes)
+                    edit.resize(width, 120);
+            }
             break;
         default:
             break;
