@@ -16,6 +16,12 @@ namespace vellix {
 namespace {
 
 constexpr int maxFonts = 65536;
+// No font name is longer; the rest of a longer one is junk. The limit holds for the whole
+// name, however many pieces (groups, \uN, \'hh) it comes in, so that a name that was cut
+// is written and read back as the same name.
+constexpr qsizetype maxFontNameLength = 1024;
+// The bytes kept of one piece of a name: enough for the longest name in any code page.
+constexpr qsizetype maxFontNameBytes = 4 * maxFontNameLength;
 constexpr int maxColors = 65536;
 constexpr int maxTabTwips = 31680; // 22 inches, the widest page a word processor offers
 
@@ -258,7 +264,7 @@ void RtfReader::controlWord(const RtfToken& token)
             // A font name outside the code page, as written by programs that name fonts
             // in Unicode.
             flushFontName();
-            if (value != 0 && fontNameText_.size() < 1024)
+            if (value != 0 && fontNameText_.size() < maxFontNameLength)
                 fontNameText_.append(QChar(static_cast<char16_t>(value)));
         } else if (inText) {
             // \uN is a signed 16-bit number; negative values are the upper half.
@@ -413,7 +419,7 @@ void RtfReader::fontTableText(QByteArrayView bytes)
     for (char c : bytes) {
         if (c == ';')
             commitFont();
-        else if (fontName_.size() < 1024) // no font name is longer; the rest is junk
+        else if (fontName_.size() < maxFontNameBytes)
             fontName_ += c;
     }
 }
@@ -438,6 +444,8 @@ void RtfReader::flushFontName()
     const int codePage = font_.codePage != 0 ? font_.codePage : documentCodePage_;
     fontNameText_ += decoder_.decode(fontName_, codePage);
     fontName_.clear();
+    if (fontNameText_.size() > maxFontNameLength)
+        fontNameText_.truncate(maxFontNameLength);
 }
 
 void RtfReader::commitFont()

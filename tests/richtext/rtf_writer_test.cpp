@@ -211,3 +211,31 @@ TEST(RtfWriter, FontOfTheOlderFamilyProperty)
     const Read back = readRtf(RtfWriter().write(doc));
     EXPECT_EQ(runsOf(*back.doc), QList<TextRun>{run("x", "Courier New", 9)});
 }
+
+// A font name longer than any real one is cut once, to its first 1024 characters, however
+// many pieces it comes in (bytes, \uN, and a \u without a character between them); written
+// and read again it is the same name.
+TEST(RtfWriter, AnOverlongFontNameKeepsItsCutThroughARoundTrip)
+{
+    const QByteArray a(700, 'a'), b(700, 'b'), c(5000, 'c');
+    QByteArray escaped;
+    for (int i = 0; i < 700; ++i)
+        escaped += "\\u1078?"; // cyrillic zhe
+    struct Case { const char* name; QByteArray entry; QString family; };
+    const Case cases[] = {
+        {"one piece", c, QString(1024, u'c')},
+        // \u0 adds nothing, and the byte after it is its fallback.
+        {"bytes, an empty escape, bytes", a + "\\u0 " + b, QString(700, u'a') + QString(324, u'b')},
+        {"bytes and escapes", a + escaped, QString(700, u'a') + QString(324, QChar(0x0436))},
+        {"escapes and bytes", escaped + a, QString(700, QChar(0x0436)) + QString(324, u'a')},
+    };
+    for (const Case& k : cases) {
+        const Read first = readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 " + k.entry + ";}}\\f0\\fs24 x}");
+        ASSERT_TRUE(first.ok) << k.name;
+        const QList<TextRun> expected = {run("x", k.family, 12)};
+        EXPECT_EQ(runsOf(*first.doc), expected) << k.name;
+        const Read second = readRtf(RtfWriter().write(*first.doc));
+        ASSERT_TRUE(second.ok) << k.name;
+        EXPECT_EQ(runsOf(*second.doc), expected) << k.name;
+    }
+}
