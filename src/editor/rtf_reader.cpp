@@ -17,8 +17,8 @@ namespace {
 
 constexpr int maxFonts = 65536;
 // No font name is longer; the rest of a longer one is junk. The limit holds for the whole
-// name, however many pieces (groups, \uN, \'hh) it comes in, so that a name that was cut
-// is written and read back as the same name.
+// name, however many pieces (runs of bytes between \uN characters) it comes in, so that a
+// name that was cut is written and read back as the same name.
 constexpr qsizetype maxFontNameLength = 1024;
 // The bytes kept of one piece of a name: enough for the longest name in any code page.
 constexpr qsizetype maxFontNameBytes = 4 * maxFontNameLength;
