@@ -18,7 +18,8 @@
 // caret is put somewhere else; 0x0B: a key reaches the program (the waiting text must be
 // written before it, and a paragraph the writer cut for a shown window joined again);
 // 0x0C n: a shown window's paragraphs are cut from 2 + n characters on (24 at the start);
-// 0x0D w: the window gets another width (the first four times in an input); 0x83: the end of the text. Other bytes are noise.
+// 0x0D w: the window gets another width (the first four times in an input); 0x83: the end of
+// the text. Other bytes are noise.
 //
 // The target does with the writer what the link does with it: it marks the start of every
 // block, takes a block back out on a repeat, and when the pen then sends another block than

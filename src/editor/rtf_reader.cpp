@@ -88,10 +88,7 @@ const std::unordered_map<std::string_view, RtfReader::Word>& RtfReader::controlW
     return words;
 }
 
-RtfReader::RtfReader()
-    : words_(controlWords())
-{
-}
+RtfReader::RtfReader() = default;
 
 bool RtfReader::isRtf(QByteArrayView head)
 {
@@ -218,8 +215,8 @@ void RtfReader::controlWord(const RtfToken& token)
         return;
     }
     flushBytes();
-    const auto it = words_.find(std::string_view(token.name.data(), token.name.size()));
-    if (it == words_.end())
+    const auto it = controlWords().find(std::string_view(token.name.data(), token.name.size()));
+    if (it == controlWords().end())
         return;
     const Word word = it->second;
     const int value = token.value;

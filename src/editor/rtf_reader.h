@@ -134,7 +134,6 @@ private:
 
     Group& state() { return groups_.back(); }
 
-    const std::unordered_map<std::string_view, Word>& words_;
     bool keepLastParagraphMark_ = false;
 
     RtfTokenizer tokenizer_;
