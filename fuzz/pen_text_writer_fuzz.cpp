@@ -16,7 +16,8 @@
 // more (after a repeat, its resend; otherwise a scan that happens to read the same).
 // 0x05 t: t·8 ms pass and the writer commits if it is due; 0x01: a commit now; 0x08 p: the
 // caret is put somewhere else; 0x0B: a key reaches the program (the waiting text must be
-// written before it, and a paragraph the writer cut for a shown window joined again);
+// written before it, and a paragraph the writer cut for a shown window joined again; 0x01
+// and 0x0B count only the first sixteen times in an input);
 // 0x0C n: a shown window's paragraphs are cut from 2 + n characters on (24 at the start);
 // 0x0D w: the window gets another width (the first four times in an input); 0x83: the end of
 // the text. Other bytes are noise.
@@ -68,6 +69,13 @@ constexpr bool kRepeatRestoresAttributes = true;
 
 // New widths the window takes in one input; later width bytes are read and ignored.
 constexpr int kMaxResizes = 4;
+
+// Commits of the whole text and keys in one input, together; later 0x01 and 0x0B bytes are
+// read and ignored. Each of them joins the paragraphs cut for a shown window, and the next
+// write lays the whole joined paragraph out again: a few hundred on a paragraph of thirty
+// thousand characters took ten seconds, and more of them find nothing new. (The link commits
+// the whole text only at the end of a fetch and when the user types.)
+constexpr int kMaxWholeCommits = 16;
 
 class FuzzClock final : public LinkClock {
 public:
@@ -429,6 +437,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<std::pair<std::vector<std::uint8_t>, int>> lastSent; // body and L
     bool caretMoved = false;
     int resizes = 0;
+    int wholeCommits = 0;
     FuzzBytePort port(std::span<const std::uint8_t>(data + 4, size - 4));
     // By value: a block sent once more comes from `lastSent` itself.
     const auto goodBlock = [&](std::vector<std::uint8_t> body, int length) {
@@ -470,6 +479,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.commitIfDue();
             break;
         case 0x01:
+            if (++wholeCommits > kMaxWholeCommits)
+                break;
             writer.commit();
             FUZZ_CHECK(!writer.hasPendingText());
             FUZZ_CHECK(writer.temporaryBreaks() == 0);
@@ -481,6 +492,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             break;
         case 0x0B: {
+            if (++wholeCommits > kMaxWholeCommits)
+                break;
             // Only the override query: it reaches every filter as a key does, and types nothing.
             QKeyEvent key(QEvent::ShortcutOverride, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
             QCoreApplication::sendEvent(&edit, &key);
