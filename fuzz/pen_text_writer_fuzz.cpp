@@ -74,7 +74,7 @@ constexpr int kMaxResizes = 4;
 // read and ignored. Each of them joins the paragraphs cut for a shown window, and the next
 // write lays the whole joined paragraph out again: a few hundred on a paragraph of thirty
 // thousand characters took ten seconds, and more of them find nothing new. (The link commits
-// the whole text only at the end of a fetch and when the user types.)
+// the whole text only when a fetch ends or fails and when the user types.)
 constexpr int kMaxWholeCommits = 16;
 
 class FuzzClock final : public LinkClock {
