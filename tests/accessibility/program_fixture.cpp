@@ -14,7 +14,6 @@ namespace vellix::test {
 
 void ProgramFixture::SetUp()
 {
-    QStandardPaths::setTestModeEnabled(true);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir().mkpath(folder);
     QFile ini(folder + QStringLiteral("/VellixPC.ini"));

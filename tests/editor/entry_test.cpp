@@ -22,7 +22,6 @@ using Result = SingleInstanceGuard::Result;
 // A settings file of the test's own: no automatic fetch, so no test opens a serial device.
 void useQuietSettings()
 {
-    QStandardPaths::setTestModeEnabled(true);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QDir().mkpath(folder);
     QFile ini(folder + QStringLiteral("/VellixPC.ini"));

@@ -1,6 +1,6 @@
 #pragma once
-// A main window on the offscreen platform, with scripted prompts, its own settings file
-// folder (Qt's test mode) and a data folder of its own for the automatic save.
+// A main window on the offscreen platform, with scripted prompts, the test program's own
+// settings folder (see test_main.cpp) and a data folder of its own for the automatic save.
 
 #include "editor/rich_edit.h"
 #include "editor/t_main.h"
@@ -28,7 +28,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
         QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                           .filePath(QStringLiteral("VellixPC.ini")));
         ASSERT_TRUE(dir.isValid());

@@ -47,7 +47,6 @@ class WindowLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QStandardPaths::setTestModeEnabled(true);
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDir().mkpath(folder);
         QFile ini(folder + QStringLiteral("/VellixPC.ini"));
