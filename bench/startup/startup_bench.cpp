@@ -5,16 +5,21 @@
 //
 // Run: startup_bench [--benchmark_repetitions=N]; the child uses the platform in
 // QT_QPA_PLATFORM (offscreen when unset, so that it runs without a display).
+//
+// The child reads a settings file of the benchmark's own, in a temporary folder: no automatic
+// fetch, no serial device, and a data folder that exists. So a start never waits on a
+// question (as it would for a missing data folder) and the user's own settings are never read.
 #include "app/program_windows.h"
 #include "editor/t_main.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
@@ -36,9 +41,12 @@ long statusKb(const char* field)
     return -1;
 }
 
+// argv[2] is the folder that holds the benchmark's settings file.
 int runChild(int argc, char** argv)
 {
-    QStandardPaths::setTestModeEnabled(true);  // never the user's own settings
+    if (argc < 3)
+        return 2;
+    qputenv("XDG_CONFIG_HOME", argv[2]);
     QApplication app(argc, argv);
     vellix::setApplicationTitle(QStringLiteral("Vellix"));
     vellix::setHelpFile(QStringLiteral("Vellx_d.hlp"));
@@ -62,13 +70,25 @@ void BM_StartupToMainWindowShown(benchmark::State& state)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QTemporaryDir work;
+    const QString configFolder = work.filePath(QStringLiteral("config"));
+    const QString dataFolder = work.filePath(QStringLiteral("data"));
+    QFile ini(configFolder + QStringLiteral("/VellixPC.ini"));
+    if (!work.isValid() || !QDir().mkpath(configFolder) || !QDir().mkpath(dataFolder)
+        || !ini.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the benchmark's settings file");
+        return;
+    }
+    ini.write("[TAVIK]\nComPort=0\nComDevice1=/nonexistent/vellix-pen\nAutoLaden=0\nDatenverzeichnis="
+              + QFile::encodeName(dataFolder) + "/\n");
+    ini.close();
     long peakKb = 0, rssKb = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(env);
         QElapsedTimer clock;
         clock.start();
-        child.start(self, {QStringLiteral("--child")});
+        child.start(self, {QStringLiteral("--child"), configFolder});
         bool shown = false;
         while (!shown && child.waitForReadyRead(10000)) {
             while (child.canReadLine()) {
