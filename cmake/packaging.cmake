@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Desktop integration and the Debian package.
 #
 # The programs install themselves (their own CMakeLists); this file adds what a desktop needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headers that nearly every translation unit of the program includes: compiled once and
 // shared by all targets, which cuts the build time of this Qt code roughly in half.
 #pragma once

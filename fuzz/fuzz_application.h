@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The document classes want a GUI application for their fonts; the fuzz targets run without a
 // display, on Qt's offscreen platform.

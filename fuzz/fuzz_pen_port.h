@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A port that answers from a fixed byte string, as if the pen had sent all of it at once.
 // Peeking or reading beyond what is waiting ends the run: the link must never do it, since a

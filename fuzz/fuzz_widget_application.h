@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text window is a widget: its targets need a widget application, on Qt's offscreen
 // platform so that they run without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen's byte stream as the link reads it during a fetch.
 //
 // Input: an option byte, a keep count, then the bytes the pen sends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fetched text through the batched writer into a text window, with the link's repeats.
 //
 // Input: an option byte, a caret byte, a selection byte, a commit policy byte, then a stream

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file as anyone may have left it, then one key written into it.
 //
 // Input: the file's bytes, then, each after a NUL byte, the section, the key and the value of

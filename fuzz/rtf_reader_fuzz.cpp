@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes behind an RTF header: the reader must end with an error or a document, without a
 // crash, a hang or a memory error. Inputs without the header are given one, so the fuzzer
 // spends its time inside the reader rather than on the header check.

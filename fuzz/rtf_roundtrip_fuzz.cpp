@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the reader makes of the input, the writer must write it so that reading it again
 // gives the same paragraphs, text and formatting.
 #include "editor/rtf_reader.h"

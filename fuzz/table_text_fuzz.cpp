@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to table and back.
 //
 // Input: an option byte, two column count bytes, the text (UTF-8), then after a NUL byte the

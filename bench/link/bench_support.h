@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the link benchmarks: a main window stand-in with a real, visible text
 // window, scan generation, and process figures (CPU time, peak memory).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole fetch of a 60,000-character pen (1,000 scans of 60 characters, attributes changing
 // every few characters, separator blank) from the paced emulator, at 115200 and 9600 Bd.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the link can put characters into a visible text window, with an attribute
 // change every few characters, while the document grows to 1,000,000 characters.
 //

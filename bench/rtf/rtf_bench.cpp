@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and save of RTF documents of 1, 2, 5 and 10 MB, written by the program itself (pen text:
 // the colour and size change every few characters) and by LibreOffice (its formatted.rtf test
 // file, the body repeated). Each case reports its time, the throughput and the peak resident

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port over a pseudo-terminal pair, in real time.
 //
 // The line the pen uses runs at 115200 Bd at most: 8E1 is 11 bits a byte, 10,473 bytes/s.

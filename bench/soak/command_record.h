@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the soak saw of one command: the state before it, what crossed the line, what
 // the user was shown, and the state after it. The checks judge a command from this alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "expected_text.h"
 
 #include "pen-emulator/pen_charset.h"

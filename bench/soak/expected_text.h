@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a fetch must put into the text window, worked out from the pen's scans alone: each
 // scan's characters shown through the pen's character table, a separator between two scans

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vellix-soak: the pen link under faults, run after run, in real time.
 #include "soak_runner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link's port as the soak sees it: every operation goes straight to the real port, and
 // what crosses it (bytes read and sent, flushes, opens, closes, speed changes, failures) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One soak run, drawn from its seed before it starts: what the pen holds and how it answers,
 // the faults it makes, the settings the program runs with, the text the window holds, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How late the machine wakes a thread that only sleeps. On a loaded machine the event loop
 // of the program turns late for reasons that are not the program's; a thread of the soak

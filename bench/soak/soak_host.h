@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window as the link sees it during the soak, with a real text window, and the
 // prompts with scripted answers: every message box, question, error box and beep is noted,

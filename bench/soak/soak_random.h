@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The soak's source of chance. Everything a run does is drawn from one seed, so that a run
 // that went wrong can be run again alone. Only the raw 64-bit output of the engine is used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's side of the soak: one pen link T_RS232 on the real serial port, with a real
 // text window, the real configuration dialog T_Konfig and scripted prompts, living for the

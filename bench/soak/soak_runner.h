@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the soak: run after run, each from its own seed (the first seed plus the run's
 // number), its planned commands under the pen's faults and then one fetch from a working

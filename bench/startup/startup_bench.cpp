@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time: from starting a fresh process to the main window shown (exposed), as the
 // program does it (application object, title, help file, windows in their order, show).
 // Each iteration starts this program again with --child, which runs the start-up and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to table and back, through the pure conversions and through the table dialog, and
 // find-next through a long text. Each family runs at several sizes and reports its fitted
 // growth (oN = linear); peak_rss_MB is the process's peak resident memory so far.

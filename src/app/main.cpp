@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the single-instance guard first, then the application title and the help
 // file, then the windows in their order, then the event loop until the main window closes.
 #include "app/program_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_windows.h"
 
 #include "editor/editing_aids.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's windows, made once at start in their fixed order and living for the whole
 // run; the first is the main window. createWindows() makes them in that order and then

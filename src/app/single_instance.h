@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance guard: a lock file held with flock in the user's runtime folder. The
 // first start takes the lock and keeps it until the process ends (the kernel drops it even

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open and save dialogs of the main window as objects that live for the whole run: they
 // keep title, filter, folder, last file name and filter entry between uses, as the user left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's commands that work on the text window without touching files: the
 // clipboard commands, the tab width cycle, word wrap, the font dialog for the selection or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard as the text window's copy offers it: the selection as plain text (line feeds
 // between paragraphs), as HTML for Qt programs and as Rich Text for word processors.

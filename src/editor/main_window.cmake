@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window T_Main: frame, commands, status line, animations, documents and printing.
 list(APPEND VELLIX_EDITOR_SOURCES
   status_line.h status_line.cpp

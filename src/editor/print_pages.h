@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays a text document out for a paged device and paints it page by page inside a print
 // area, in the device's own units. RichEdit::print uses it on a printer; it works on any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RichEdit: the text window. A QTextEdit that offers the operations the program's parts use,
 // with the semantics they rely on:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window's files: Rich Text Format and plain text, read and written whole.
 #include "rich_edit.h"
 

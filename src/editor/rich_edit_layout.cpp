@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RichEdit: paragraph tab stops, find and the laid-out line count.
 #include "rich_edit.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files of the text window: the RTF tokenizer, reader and writer and the RichEdit file I/O.
 list(APPEND VELLIX_RICHTEXT_SOURCES
   rich_edit_io.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code pages of RTF text. Bytes written as \'hh or as literal 8-bit text are in the code page
 // of the font in use, else in the document's \ansicpg. Double-byte code pages (Japanese,

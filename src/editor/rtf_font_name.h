@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Font names as RTF font tables can hold them: ';' ends an entry, braces and backslashes
 // would break the table, and line breaks, tabs and other control characters have no place in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RtfReader: reads Rich Text Format, as word processors write it, into a QTextDocument at a
 // QTextCursor. It keeps what the text window can show: the text, paragraphs and manual line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RtfTokenizer: splits Rich Text Format bytes into groups, control words, control symbols,
 // hexadecimal characters and runs of text. It knows nothing of what the words mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RtfWriter: writes a QTextDocument, or a part of it, as Rich Text Format that word
 // processors open with the same text, fonts, sizes and colours. The output is 7-bit ASCII:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // StatusLine: the main window's status bar with two panels. Panel 0 (75 px) belongs to the
 // pen link and shows its state words; panel 1 shows the long hint of what the pointer is on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small progress animation of the kinds a desktop shows while it searches, copies or
 // deletes files. It cycles through its frames from 0 to the stop frame while it is active,

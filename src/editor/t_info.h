@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_Info: the program information box. Besides the product name, version and the maker's
 // address it shows three counts about the text window: its characters (a line break counting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_Main: the program's frame window. It owns the text window RichEdit1 (the one document),
 // the menu bar, the tool bar SpeedBar, the context menu, the two-panel status line and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document of the main window as a file: new, open, save, save as, the automatic save
 // "LastTXT.rtf" in the data folder, printing and the printer set-up.
 //

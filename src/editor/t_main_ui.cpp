@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building T_Main: its commands, menus, tool bar, context menu and client area. The German
 // captions and hints are the window's design texts; the translation tables replace them by
 // object name when the interface language changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_Suchen: finds a text in the text window, hit after hit, from the top to the end of the
 // text and then again from the top. It stays open beside the main window, which can be used

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Icons of the tool bar buttons: the desktop theme's icon where the theme has one, else a
 // small drawing of our own (the program ships no image files, and the pen commands have no

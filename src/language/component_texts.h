@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the translation tables put their texts on Qt objects. A table entry names a
 // component; what its texts set depends on the component's kind:

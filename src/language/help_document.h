@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A help document: one HTML file per interface language, identified by the help file name
 // the program switches between ("Vellx_d.hlp" ... "Vellx_i.hlp"). Its topics are the

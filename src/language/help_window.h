@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: the help document of the current help file in a QTextBrowser, with its
 // contents and a keyword index beside it. It serves the program's help requests (contents,

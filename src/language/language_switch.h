@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Switching the interface language of the whole program: every window's translation
 // component, the help file of the language and Qt's own dialogs.

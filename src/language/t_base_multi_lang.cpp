@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_base_multi_lang.h"
 
 #include "platform/application_title.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TBaseMultiLang: a window's translation component. It holds the window's table of words
 // in several languages and applies one language to the window and the objects the window

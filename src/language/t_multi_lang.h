@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMultiLang: the translation component of one window, over Qt widgets (see
 // component_texts.h for which texts of which objects a table entry sets). Each window owns

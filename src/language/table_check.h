@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks that tie a window to its translation table, for tests that build the real windows:
 // every key of the table names an object of the window (apart from the keys known to name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored design data of a window's translation component: its language count, its
 // table of words, its do-not-translate list and its per-language window fonts.

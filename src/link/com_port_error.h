@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port's error family: each kind carries its numeric code and its text.
 // Header only, so that a scripted fake port raises exactly what the real port raises.

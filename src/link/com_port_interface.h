@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The twelve port operations the pen link uses, as an interface: the program runs the link
 // on TApdComPort (the serial device), tests on a scripted fake pen in simulated time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's translated words kept across an erase. The pen sends each as a record of three
 // data bytes and a check byte (XOR of all four is 0); the list holds them as four lines per

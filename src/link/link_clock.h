@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time as the link sees it. The link's ticks wait inside themselves for a few bytes and let
 // pending window messages run meanwhile; it also times how long the text window takes to

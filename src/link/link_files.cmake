@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pen link state machine T_RS232, the pen's text stream and the kept words.
 list(APPEND VELLIX_LINK_SOURCES
   pen_char_table.h pen_char_table.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pen link drives in the main window: the text window, panel 0 of the status line,
 // the three animations, the pen commands and the automatic save. The main window implements

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's translate mode exists only between German and English. When the user changes
 // a language list or a mode button, the other side follows, or the pen falls back to

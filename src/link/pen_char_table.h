@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's character set. The pen stores characters in its own 8-bit code set; the text
 // window works in Windows-1252 codes, which the program turns into Unicode for display.

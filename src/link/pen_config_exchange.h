@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen configuration dialog as the link needs it while it reads the pen's status record
 // and writes a new configuration. The dialog implements it; the link only frames the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_konfig.h"
 
 #include "com_port_interface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_Konfig: the pen configuration dialog. It shows the pen's version, memory in use and
 // battery, and edits its menu language, text language and (in a group revealed by a double

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_rs232.h"
 
 #include "com_port_error.h"

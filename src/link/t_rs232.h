@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_RS232: the pen link. A window that is never shown and holds the serial port `com`, the
 // link timer `Timer1` and the kept-words list `transli`. Every exchange with the pen runs as

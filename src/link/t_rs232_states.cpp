@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The states of the pen link, one tick each. A state sends at most a few bytes, looks at what
 // the pen has sent, and leaves the next state and the delay until the next tick in Timer1.
 #include "t_rs232.h"

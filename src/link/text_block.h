@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's text blocks. After the header byte 0x84 the pen sends L (0..255), then L pairs of
 // character code and attribute byte, then a check byte: the XOR of the 2·L pair bytes.

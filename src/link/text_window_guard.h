@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Disables the text window for a scope; it is enabled again however the scope ends.
 

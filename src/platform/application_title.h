@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application title: what the task bar shows for the program and the caption of plain
 // message boxes. The link writes the growing character count into it during a fetch; the

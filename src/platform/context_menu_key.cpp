@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/context_menu_key.h"
 
 #include <QKeyEvent>

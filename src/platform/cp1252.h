@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows-1252, the code page of the pen's character table, of RTF files written on
 // Windows and of settings files from there. 0x80..0x9F are not the C1 controls of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening an address or a file with the desktop's associated application. Never through a
 // shell: the text may come from a document. Tests install a recorder.

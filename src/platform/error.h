@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every failure a command handler can raise derives from vellix::Error, so that one
 // application-wide error box can show its message (see runGuarded).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help system as the windows see it: the current help file (one per interface
 // language, named Vellx_d.hlp ... Vellx_i.hlp) and its contents, keyword search, named

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Holds back the repaints of a widget whose text changes faster than anyone can read it: the
 // character count of a fetch changes with every block, hundreds of times a second at the

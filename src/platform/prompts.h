@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one door through which the program talks to the user in modal boxes: message boxes,
 // the OK/Cancel question, the default beep and the common dialogs. The program runs with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small panel whose caption is drawn in a colour on the window background; clicking it
 // (or Space/Enter when it has the focus) asks for a new colour.

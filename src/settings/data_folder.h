@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data folder: where the automatic save "LastTXT.rtf" goes and where the open and save
 // dialogs start. Empty means the current folder; otherwise it always ends with "/".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The background-load track bar: a tick per step, with the range that suits most machines
 // marked along the track.

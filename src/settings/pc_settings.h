@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC program's settings record as its readers see it: a snapshot of the live values.
 // The settings dialog owns the live record (its controls); readers take a snapshot at the

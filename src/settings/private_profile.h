@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private-profile (INI) file with the semantics the settings have always had on Windows:
 // section and key names match without regard to case, values are text, a missing file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's settings file VellixPC.ini: where it lives, its one section, and the keys
 // that are read outside the settings dialog (the serial device of a COM number and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing the settings record in the settings file, key by key in the order the
 // program has always used, with every value brought into its list or range on the way in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_Einstellungen, the PC settings dialog. Its controls are the live settings record: what
 // the user changes is in effect for the whole program at once, OK writes the record to the

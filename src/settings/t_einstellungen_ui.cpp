@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls of the settings dialog, with their German design texts; the translation
 // tables give the other languages by object name.
 #include "settings/t_einstellungen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_tabelle.h"
 
 #include "editor/editing_clipboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // T_tabelle: the table editor. Turns the text window's text (or its selection) into a grid of
 // cells, lets the user re-flow it into any number of columns, edit, insert and delete cells,

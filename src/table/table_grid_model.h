@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table editor's grid as an item model over a CellGrid: one flat list of strings rather
 // than an item object per cell, so that a scanned list of a million cells fills the view at

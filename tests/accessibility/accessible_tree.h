@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's windows as assistive technology sees them: the tree of accessible
 // interfaces below a window, flattened into one row per node with its role, name and

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Vellix as a screen reader meets it: the real program and the pen emulator under Xvfb with
 an accessibility bus, examined and driven through the AT-SPI tree alone.
 

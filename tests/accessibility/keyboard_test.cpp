@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard use: every command of the menus through its accelerators in all five languages,
 // the context menu of the text window from the keyboard, and in every dialog a sensible
 // first focus and a tab order that follows the visual order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link's status words in panel 0 of the status line reach assistive technology as they
 // change, and the growing character count of a fetch at most once a second.
 #include "editor/status_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window in every interface language, as a screen reader sees it: each control,
 // menu, menu item, status panel, gauge and cell has a name, names follow the language, and a
 // hint's long part is the description.

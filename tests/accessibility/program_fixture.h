@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // All windows of the program, made as the program entry makes them, over a settings file of
 // the test's own (no automatic fetch, a COM device that does not exist), and the language

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editing commands of the main window on a real text window: tab width cycle, word wrap,
 // the font command, the edit colour for typed text, the link command and the clipboard.
 #include "editor/editing_aids.h"

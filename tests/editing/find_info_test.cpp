@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find window and the information box over a real text window.
 #include "editor/t_info.h"
 #include "editor/t_suchen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window's tab stops, find and laid-out line count.
 #include "editor/rich_edit.h"
 

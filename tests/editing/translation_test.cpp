@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog, the find window and the information box with their real translation
 // tables: every entry finds its control, and a switch reaches what the windows show and ask.
 #include "editor/rich_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document as a file: the questions before new, open and close, the format switch
 // across open, save and save as, the automatic save and the failures.
 #include "main_window_fixture.h"

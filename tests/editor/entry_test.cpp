@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: its windows and their order, and the single-instance guard, within
 // one process and between processes (the real program started a second time).
 #include "app/program_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Holds the program's single-instance lock like a running program would, until its standard
 // input closes. Prints "held" once it has the lock, "busy" when another process has it.
 #include "app/single_instance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window on the offscreen platform, with scripted prompts, the test program's own
 // settings folder (see test_main.cpp) and a data folder of its own for the automatic save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing: the print area on the page, the job title and the pages of a long text.
 #include "main_window_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands, tool bar, context menu, status line, link host side, caption,
 // help and window position.
 #include "main_window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command itself: device path on standard output, the link, a clean end on SIGTERM, and
 // a refused scenario.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen's protocol engine with time as an input: timing, speeds, faults and the records.
 
 #include "pen-emulator/pen_protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every exchange of the pen over a real pseudo-terminal, with a scripted program side.
 
 #include "scripted_pc.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenario files, the pen's character table in reverse, and the command line.
 
 #include "pen-emulator/command_line.h"

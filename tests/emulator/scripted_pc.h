@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's end of the line, scripted by a test: opens the device raw with 8 data bits,
 // even parity and one stop bit, writes bytes and reads the pen's replies with a deadline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No lost text: a save that dies half-way (power cut, out-of-memory killer, kill -9) must leave
 // the previous file whole. A child process saves over an existing file and is killed with
 // SIGKILL while the new content is being written; the old file must then be there, byte for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The victim of the kill tests: a process that saves over an existing file the way the
 // program does, so that the test can kill it in the middle of the write.
 //

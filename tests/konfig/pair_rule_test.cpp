@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translate mode exists only between German and English: the table walks the focus, the
 // mode and the selections through the rule.
 #include "link/pair_rule.h"

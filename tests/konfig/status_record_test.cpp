@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen's status record as it lands in the configuration dialog: complete replies, replies
 // cut short, and the reply cut between the two version bytes.
 #include "link/com_port_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen configuration dialog: activation, the pair rule through real controls, the
 // record it sends, what carries over between uses, and the keyboard's way to what a double
 // click reveals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help documents of the five languages and the help window that shows them.
 #include "language/help_document.h"
 #include "language/help_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the whole program's language with the built-in tables: every window, hidden or
 // not, the help file, windows created later, and a stored language that does not exist.
 #include "language/language_switch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation component itself: switching, its notifications, the process-wide
 // language, message lookup, fonts and positions, collecting texts.
 #include "language/t_multi_lang.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table file format and the tables built into the program.
 #include "language/translation_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying a table to a window: which texts each kind of control takes, and how entries
 // that name nothing, cut-short tables and failing controls are passed over.
 #include "language/component_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stand-ins for the program's windows, built from plain Qt controls with the names the
 // translation tables use, so that the language code can be tested without the windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How every window looks in every interface language, laid out with the machine's fonts:
 // no caption is cut, no control lies over another, the credits and the help lists show
 // every entry without scrolling, and a long hint in the status line does not widen the main

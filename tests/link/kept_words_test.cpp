@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept-words list: records in, trimming before the erase, bytes for the write-back.
 #include "link/kept_words.h"
 #include "platform/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog with the real link and serial port against the emulated pen:
 // opening it reads the pen's status into the fields, OK writes the new configuration and
 // the pen keeps it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link in real time with the real serial port against the emulated pen on a
 // pseudo-terminal. The emulator runs with a strict line: a byte sent while the two ends are
 // at different speeds is lost, so a speed switch at the wrong moment fails the fetch.

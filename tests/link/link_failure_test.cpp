@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the link does when the port, the line or the pen fails: every row of its failure
 // handling, and the repairs that keep the text whole block by block.
 #include "editor/rich_edit.h"

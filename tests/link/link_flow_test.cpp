@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen link's connections, tick by tick in simulated time against the pen model: which
 // states run, which bytes pass at which speed and when, and what the user sees.
 #include "editor/rich_edit.h"

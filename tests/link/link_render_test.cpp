@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scanned text as the text window shows it after a whole fetch, for the rendering rules
 // of separators, the last blank, empty blocks and the attributes by class.
 #include "editor/rich_edit.h"

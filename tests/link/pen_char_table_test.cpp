@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pen's character table, row by row, and the Unicode the text window finally shows.
 #include "link/pen_char_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated pen at the end of its data, as the link relies on it: a repeat request after
 // the end marker brings the end marker again (a damaged one is asked for again like any
 // block), and the pen is back at 300 Bd for the erase that follows a kept-word fetch.

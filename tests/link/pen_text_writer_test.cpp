@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer that puts fetched characters into the text window. Each case runs twice: with
 // every character written out at once, and with all of it waiting until the end, so the
 // batching can never change what the text window finally holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text blocks: the check over every byte, and the rendering rules for separators, the last
 // blank, the character table and the attributes by class.
 #include "link/text_block.h"

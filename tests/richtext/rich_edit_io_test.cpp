@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window's files: which format a file is read in, how plain text is decoded and
 // written, and that a failed save never damages the file that was there before.
 #include "editor/rich_edit.h"

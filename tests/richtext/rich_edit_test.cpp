@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions of the text window count a paragraph break as CR LF; these cases pin the
 // mapping that selection, find and the link's removal of a block rely on.
 #include "editor/rich_edit.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests of the RTF tokenizer, reader and writer and of the text window's files.
 set(_rtf_io_tests
   rtf_tokenizer_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RTF files as word processors write them, opened through the text window: LibreOffice
 // (written by LibreOffice 7.4 from the documents in tests/data/rtf/sources), and files in
 // the style of WordPad, Word, TextEdit and of Russian and Japanese Windows.

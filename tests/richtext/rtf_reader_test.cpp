@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the RTF reader makes of the constructs word processors write: text and its
 // formatting, code pages, Unicode with its fallback, destinations, paragraphs, and bad input.
 #include "rtf_test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Support for the RTF tests: read RTF into a fresh document and describe a document as its
 // paragraphs and formatted runs, so that a comparison prints both sides on failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tokenizer must hand every byte of any input to the reader exactly once, in order, and
 // always move on: these cases pin the token boundaries word processors rely on.
 #include "editor/rtf_tokenizer.h"

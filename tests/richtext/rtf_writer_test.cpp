@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF writer: what it writes must read back as the same document, and the bytes must be
 // the plain, 7-bit RTF that word processors expect.
 #include "editor/rtf_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rings behind the port: bytes come out in the order they went in, across the wrap.
 
 #include "link/serial/byte_ring.h"

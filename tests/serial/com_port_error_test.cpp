@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port's error family: codes, texts, and which system error becomes which kind.
 
 #include "link/com_port_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Port settings, their defaults and the termios the line gets from them.
 
 #include "link/serial/com_port_settings.h"

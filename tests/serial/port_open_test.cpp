@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and closing the port on pseudo-terminals: which device, held by whom, and the
 // errors that say why not.
 

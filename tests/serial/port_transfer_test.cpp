@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes through an open port on a pseudo-terminal: order, peeking, flushing, speed changes,
 // closed-port answers and a line that hangs up.
 

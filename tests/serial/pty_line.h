@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The far end of a serial line in tests: a pseudo-terminal pair whose master side the test
 // writes and reads, and helpers that wait for a condition with a generous deadline (a wait

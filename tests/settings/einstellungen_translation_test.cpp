@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog together with its real translation table.
 #include "language/language_switch.h"
 #include "language/resources.h"

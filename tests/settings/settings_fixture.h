@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every settings test runs with its own configuration folder and current folder, so that
 // the user's real ~/.config/VellixPC.ini is never read or written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a fetch must leave in the text window, worked out from the pen's scans: the soak
 // trusts this to tell a good fetch from a bad one, so every rule of the rendering is here.
 #include "soak/expected_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run is drawn from its seed alone, so that `--seed N --runs 1` brings back exactly the
 // run that went wrong; and the pen it draws never holds what the protocol cannot tell apart.
 #include "soak/run_plan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The soak's judge on commands made up here: a judge that lets a wrong text window pass, or
 // blames the link for damage no check can see, would make the soak's figures worthless.
 #include "soak/soak_checks.h"

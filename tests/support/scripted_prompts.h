@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prompts for tests: answers come from a script, everything shown is recorded. A prompt
 // without a scripted answer fails the test instead of blocking.

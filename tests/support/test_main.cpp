@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest main for tests that need a QApplication (widgets, timers, clipboard).
 #include <QApplication>
 #include <QDir>

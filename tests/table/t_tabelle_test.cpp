@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
 // Cancel, the clipboard and the grid exit that re-fills start from.
 #include "table/t_tabelle.h"

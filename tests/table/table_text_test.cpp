@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text <-> table conversion: how text becomes cells, how the grid becomes text again, and the
 // two cell operations of the table editor.
 #include "table/table_text.h"

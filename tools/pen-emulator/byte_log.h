@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The emulator's log: every byte in both directions and what the pen did, one line each,
 // stamped with the seconds since the emulator started:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults the emulated pen can be told to make, so that the program's error paths can be
 // tried on purpose. Block faults aim at one record of a fetch (a text block, or a kept-word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vellix-pen-emulator: the VELLIX pen on a pseudo-terminal, for trying the program without one.
 
 #include "pen-emulator/command_line.h"

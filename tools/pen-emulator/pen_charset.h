@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's character codes. The pen stores its own code set; the program shows each code
 // through a 256-entry table into Windows-1252. The emulator keeps its memory as pen codes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The emulated pen on a pseudo-terminal. The program opens the slave device (or a symbolic
 // link to it) as its serial port; the emulator answers on the master side, in a thread of

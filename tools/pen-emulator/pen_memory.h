@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pen holds: its scans (one text block each), its kept translated words, its
 // status values and its configuration; and the records it builds from them for the wire.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's side of every exchange. The engine is fed the bytes the program sends, with the
 // time they arrived, and answers by queueing bytes with the time each is due to leave the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scenario: what the emulated pen holds, how fast it answers and which faults it makes.
 // The file format is line based and described in README.md beside this file; in short:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixed-capacity ring of bytes, allocated once. Not thread-safe: the port's lock guards it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One place that turns a system error number into the port's error family, and the texts
 // that name the device (shown as the cause behind the link's "COM PORT ?").

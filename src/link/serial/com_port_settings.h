@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every setting a serial port object holds, with the class defaults and the values the pen
 // link uses. A plain value: the port keeps one, the termios builder reads one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line settings as a pure function: from what the driver reports and what the port
 // holds, the termios the device should get, and the check that the driver really took them

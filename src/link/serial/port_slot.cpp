@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_slot.h"
 
 #include "link/com_port_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of the process's slots for open ports. A port holds one while it is open; the slots
 // are few so that a runaway caller cannot exhaust threads and descriptors.

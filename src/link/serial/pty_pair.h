@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal pair: the master side plays the far end of a serial line (the pen
 // emulator, tests), the slave device is what the program opens as its serial port.

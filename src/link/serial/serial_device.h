@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An open serial device: the file descriptor, held exclusively, and the calls that set it
 // up (line settings, modem lines) and purge its driver queues. Opening raises the port's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_apd_com_port.h"
 
 #include "com_port_failure.h"

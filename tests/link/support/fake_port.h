@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A port for link tests: what the link sends is recorded with the simulated time and line
 // speed, what the far end sends waits in the input queue. It keeps the rules of the real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives T_RS232 tick by tick in simulated time against a SimulatedPen: each tick runs after
 // the interval the previous tick left, the pen advances by the same time, and the in-tick

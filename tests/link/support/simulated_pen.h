@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A model of the pen on the far end of a FakePort, in simulated time. It answers the link's
 // commands as the pen does, sends its bytes paced at the line speed (11 bits a byte: start,

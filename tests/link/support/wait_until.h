@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real-time waits for tests that run the link against the emulated pen: the event loop runs
 // (so the link's timer ticks and the port's notifications arrive) until a condition holds.
