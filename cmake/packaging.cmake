@@ -18,9 +18,9 @@ set(_vellix_packaging ${CMAKE_CURRENT_LIST_DIR}/../packaging)
 cmake_path(NORMAL_PATH _vellix_packaging)
 
 # --- desktop integration ---
-install(FILES ${_vellix_packaging}/org.vellix.Vellix.desktop
+install(FILES ${_vellix_packaging}/org.vellix.vellix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${_vellix_packaging}/org.vellix.Vellix.metainfo.xml
+install(FILES ${_vellix_packaging}/org.vellix.vellix.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(_size IN ITEMS 16 32 48 64 128 256)
   install(FILES ${_vellix_packaging}/icons/hicolor/${_size}x${_size}/apps/vellix.png
@@ -35,6 +35,29 @@ set(VELLIX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vellix)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VELLIX_DOC_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/tools/pen-emulator/README.md
         DESTINATION ${VELLIX_DOC_DIR} RENAME pen-emulator.md)
+install(FILES ${_vellix_packaging}/copyright DESTINATION ${VELLIX_DOC_DIR})
+
+# The change log and the manual pages go out compressed, as Debian's tools expect them:
+# gzip -9n, so that the same source gives the same bytes (no name, no time stamp inside).
+find_program(VELLIX_GZIP gzip REQUIRED)
+set(_vellix_compressed)
+function(_vellix_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${VELLIX_GZIP} -9n -c ${source} > ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${output}"
+    VERBATIM)
+  set(_vellix_compressed ${_vellix_compressed} ${output} PARENT_SCOPE)
+endfunction()
+set(_vellix_doc_out ${PROJECT_BINARY_DIR}/doc)
+file(MAKE_DIRECTORY ${_vellix_doc_out})
+_vellix_gzip(${_vellix_packaging}/changelog ${_vellix_doc_out}/changelog.gz)
+install(FILES ${_vellix_doc_out}/changelog.gz DESTINATION ${VELLIX_DOC_DIR})
+foreach(_page IN ITEMS vellix vellix-pen-emulator)
+  _vellix_gzip(${PROJECT_SOURCE_DIR}/docs/man/${_page}.1 ${_vellix_doc_out}/${_page}.1.gz)
+  install(FILES ${_vellix_doc_out}/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(vellix_compressed_docs ALL DEPENDS ${_vellix_compressed})
 
 # --- Debian package ---
 set(VELLIX_PACKAGE_MAINTAINER "The Vellix developers <maintainers@vellix.invalid>"
@@ -77,5 +100,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 include(CPack)

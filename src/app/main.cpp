@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellix"));
     // The desktop matches the window to its launcher and icon by this name (Wayland).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellix.Vellix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vellix.vellix"));
     QIcon icon = QIcon::fromTheme(QStringLiteral("vellix"));
     if (icon.isNull()) {
         for (int size : {16, 32, 48, 64, 128, 256})
