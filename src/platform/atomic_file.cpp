@@ -91,8 +91,13 @@ int writeFileAtomically(const QString& path, QByteArrayView bytes)
 {
     // A link is followed so that it keeps pointing at the document the user saved.
     QFileInfo info(path);
-    if (info.isSymLink() && !info.symLinkTarget().isEmpty())
-        info = QFileInfo(info.symLinkTarget());
+    if (info.isSymLink()) {
+        // A chain of links ends at the canonical file; a dangling link at its target.
+        const QString canonical = info.canonicalFilePath();
+        const QString target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+        if (!target.isEmpty())
+            info = QFileInfo(target);
+    }
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray fileName = QFile::encodeName(info.fileName());
