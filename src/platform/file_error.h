@@ -2,7 +2,7 @@
 #pragma once
 // A failure to read or write a file: what was being done, to which file, and the system's
 // error number, so that the message can be put in the interface language (see
-// language/file_messages.h) and callers can tell a full disk from a missing permission.
+// language/messages.h) and callers can tell a full disk from a missing permission.
 
 #include "error.h"
 
