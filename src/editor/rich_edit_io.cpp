@@ -3,25 +3,21 @@
 #include "rich_edit.h"
 
 #include "platform/cp1252.h"
-#include "platform/error.h"
+#include "language/messages.h"
+#include "platform/atomic_file.h"
 #include "rtf_reader.h"
 #include "rtf_writer.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cerrno>
+
 namespace vellix {
 
 namespace {
-
-QString displayName(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Plain text files come from everywhere: UTF-8 (with or without a byte order mark), the
 // UTF-16 that Windows editors call "Unicode", or Windows-1252 from older programs.
@@ -52,17 +48,13 @@ void insertPlainFile(QTextCursor& cursor, const QByteArray& data)
 void RichEdit::loadFromFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw Error(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                        .arg(displayName(path), file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(FileOperation::Open, path, errno);
     // The whole file is read before the document is touched, so a read error leaves the
     // text in the window as it was.
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw Error(QStringLiteral("Das Laden des Streams ist mißlungen: \"%1\": %2")
-                        .arg(displayName(path), file.errorString()));
-    }
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(FileOperation::Load, path, errno);
     file.close();
 
     QTextDocument* doc = document();
@@ -96,22 +88,10 @@ void RichEdit::loadFromFile(const QString& path)
 void RichEdit::saveToFile(const QString& path) const
 {
     const QByteArray bytes = plainTextMode_ ? toPlainBytes() : toRtf();
-    auto fail = [&path](const QString& reason) {
-        return Error(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden: %2")
-                         .arg(displayName(path), reason));
-    };
-    // QSaveFile writes beside the target and renames only after everything is written, so
-    // a full disk or a missing permission never leaves a half-written document behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw fail(reason);
-    }
-    if (!file.commit())
-        throw fail(file.errorString());
+    // Whole or not at all: on a full disk or in a folder we may not write, the file that was
+    // there stays as it was.
+    if (const int code = writeFileAtomically(path, bytes))
+        throw fileError(FileOperation::Save, path, code);
 }
 
 QByteArray RichEdit::toRtf(bool selectionOnly) const

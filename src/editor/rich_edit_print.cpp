@@ -2,6 +2,7 @@
 #include "print_pages.h"
 #include "rich_edit.h"
 
+#include "language/messages.h"
 #include "platform/error.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -36,7 +37,7 @@ int paintDocumentPages(QTextDocument& doc, QPainter& painter, const QRect& area,
                        const std::function<bool()>& newPage)
 {
     if (area.width() <= 0 || area.height() <= 0)
-        throw Error(QStringLiteral("Der Druckbereich ist leer: das Papierformat ist zu klein."));
+        throw Error(messageText(QStringLiteral("@printAreaEmpty")));
 
     doc.documentLayout()->setPaintDevice(painter.device());
     // Lines that would cross the bottom of the area move to the next page.
@@ -61,17 +62,17 @@ int paintDocumentPages(QTextDocument& doc, QPainter& painter, const QRect& area,
 void RichEdit::print(QPrinter& printer, const QRect& printArea, const QString& jobTitle) const
 {
     if (printArea.width() <= 0 || printArea.height() <= 0)
-        throw Error(QStringLiteral("Der Druckbereich ist leer: das Papierformat ist zu klein."));
+        throw Error(messageText(QStringLiteral("@printAreaEmpty")));
     printer.setDocName(jobTitle);
     std::unique_ptr<QTextDocument> doc(cloneForPrinting(*document(), logicalDpiY()));
 
     // One painter for the whole document: one print job.
     QPainter painter;
     if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Der Drucker kann nicht angesprochen werden."));
+        throw Error(messageText(QStringLiteral("@printerUnavailable")));
     paintDocumentPages(*doc, painter, printArea, [&printer] { return printer.newPage(); });
     if (!painter.end() || printer.printerState() == QPrinter::Error)
-        throw Error(QStringLiteral("Der Druckauftrag ist fehlgeschlagen."));
+        throw Error(messageText(QStringLiteral("@printFailed")));
 }
 
 } // namespace vellix

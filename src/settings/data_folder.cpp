@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/data_folder.h"
 
+#include "language/messages.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vellix {
 
@@ -29,17 +33,20 @@ QString automaticSavePath(const QString& dataFolder)
 
 QString probeAutomaticSave(const QString& dataFolder)
 {
-    const QString target = automaticSavePath(dataFolder);
+    const QString target = QFileInfo(automaticSavePath(dataFolder)).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(target);
     const QFileInfo info(target);
-    const QString cannot = QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
     if (info.isDir())
-        return cannot + QStringLiteral("It is a folder.");
-    if (info.exists() && !info.isWritable())
-        return cannot + QStringLiteral("Permission denied");
-    const QString folder = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".LastTXT-XXXXXX")));
-    if (!probe.open())
-        return cannot + probe.errorString();
+        return fileErrorMessage(FileOperation::Save, target, EISDIR);
+    if (info.exists() && ::access(name.constData(), W_OK) != 0)
+        return fileErrorMessage(FileOperation::Save, target, errno);
+    // The save writes a new file beside the target and renames it: the folder must take one.
+    QByteArray probe = QFile::encodeName(info.absolutePath()) + "/.LastTXT-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fileErrorMessage(FileOperation::Save, target, errno);
+    ::close(fd);
+    ::unlink(probe.constData());
     return {};
 }
 
@@ -58,7 +65,7 @@ DataFolderCheckResult checkDataFolder(QWidget* parent, const QString& dataFolder
             failure = QString::fromLocal8Bit(e.what());
         }
         if (failed && failure.isEmpty())
-            failure = QStringLiteral("Cannot create file \"%1\".").arg(automaticSavePath(dataFolder));
+            failure = fileErrorMessage(FileOperation::Save, automaticSavePath(dataFolder), 0);
     } else {
         failure = probeAutomaticSave(dataFolder);
     }

@@ -2,12 +2,12 @@
 #include "settings/private_profile.h"
 
 #include "platform/cp1252.h"
-#include "platform/error.h"
+#include "language/messages.h"
+#include "platform/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vellix {
 
@@ -231,9 +231,9 @@ void PrivateProfile::commit(const QStringList& lines)
     }
     const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("nach %1 kann nicht geschrieben werden").arg(QDir::toNativeSeparators(path_)));
+    // Whole or not at all: the user's comments and other sections must survive a full disk.
+    if (const int code = writeFileAtomically(path_, bytes))
+        throw fileError(FileOperation::Settings, path_, code);
 }
 
 } // namespace vellix

@@ -32,8 +32,8 @@ public:
     bool readBool(const QString& section, const QString& key, bool fallback) const;
     bool contains(const QString& section, const QString& key) const;
 
-    // Raise vellix::Error "nach <file> kann nicht geschrieben werden" when the file cannot
-    // be written; the file on disk is then unchanged.
+    // Raise vellix::FileError (its message in the interface language, with the reason)
+    // when the file cannot be written; the file on disk is then unchanged.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);

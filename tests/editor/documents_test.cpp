@@ -3,6 +3,8 @@
 // across open, save and save as, the automatic save and the failures.
 #include "main_window_fixture.h"
 
+#include "language/t_base_multi_lang.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QToolButton>
@@ -283,6 +285,43 @@ TEST_F(DocumentsTest, FailedOpenKeepsNameCaptionAndText)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix - ") + mine);
     EXPECT_EQ(text().text(), QStringLiteral("Mein Text"));
     EXPECT_FALSE(text().isPlainTextMode());
+}
+
+TEST_F(DocumentsTest, LoadAndSaveFailuresSpeakTheInterfaceLanguage)
+{
+    struct Case {
+        int language;
+        const char* open;  // %1: the missing file
+        const char* save;  // %1: the file in a missing folder
+    };
+    const Case cases[] = {
+        {0, "Die Datei \"%1\" kann nicht geöffnet werden: Die Datei oder der Ordner existiert nicht.",
+         "Die Datei \"%1\" kann nicht gespeichert werden: Die Datei oder der Ordner existiert nicht. "
+         "Eine vorhandene Datei dieses Namens bleibt unverändert."},
+        {1, "The file \"%1\" cannot be opened: No such file or folder.",
+         "The file \"%1\" cannot be saved: No such file or folder. An existing file of that name is left as it was."},
+        {2, "Impossible d'ouvrir le fichier « %1 » : Fichier ou dossier inexistant.",
+         "Impossible d'enregistrer le fichier « %1 » : Fichier ou dossier inexistant. "
+         "Un fichier existant de ce nom reste inchangé."},
+        {3, "No se puede abrir el archivo \"%1\": No existe el archivo o la carpeta.",
+         "No se puede guardar el archivo \"%1\": No existe el archivo o la carpeta. "
+         "Un archivo existente con ese nombre queda sin cambios."},
+        {4, "Impossibile aprire il file \"%1\": File o cartella inesistente.",
+         "Impossibile salvare il file \"%1\": File o cartella inesistente. Un file esistente con quel nome resta invariato."},
+    };
+    const QString gone = path(QStringLiteral("gone.rtf"));
+    const QString nowhere = path(QStringLiteral("no/such/folder/x.rtf"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TBaseMultiLang::SetGlobalLanguage(static_cast<quint8>(c.language));
+        prompts.fileAnswers = {chosen(gone, 1)};
+        window->action(QStringLiteral("ffnen1"))->trigger();
+        EXPECT_EQ(prompts.lastText(Kind::Error), QString::fromUtf8(c.open).arg(gone));
+        prompts.fileAnswers = {chosen(nowhere, 1)};
+        window->action(QStringLiteral("Speichernunter1"))->trigger();
+        EXPECT_EQ(prompts.lastText(Kind::Error), QString::fromUtf8(c.save).arg(nowhere));
+    }
+    TBaseMultiLang::SetGlobalLanguage(0);
 }
 
 TEST_F(DocumentsTest, AutomaticSaveIsWrittenBesideANamedDocumentAndNeverNamed)

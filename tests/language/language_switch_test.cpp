@@ -2,6 +2,7 @@
 // Switching the whole program's language with the built-in tables: every window, hidden or
 // not, the help file, windows created later, and a stored language that does not exist.
 #include "language/language_switch.h"
+#include "language/messages.h"
 #include "language/t_multi_lang.h"
 #include "language/table_check.h"
 
@@ -84,6 +85,32 @@ TEST_F(Program, MessagesFollowTheLanguage)
     EXPECT_EQ(wordById(main.get(), QStringLiteral("@unknown")), QStringLiteral("@unknown"));
     // Each window answers from its own table.
     EXPECT_EQ(wordById(settings.get(), QStringLiteral("@delTavik")), QStringLiteral("@delTavik"));
+}
+
+TEST_F(Program, FileAndPrintFailuresHaveATextInEveryLanguage)
+{
+    // Messages that no one window owns follow the language as well: none may stay German.
+    const QStringList keys = {
+        QStringLiteral("@fileOpen"), QStringLiteral("@fileLoad"), QStringLiteral("@fileSave"),
+        QStringLiteral("@settingsWrite"), QStringLiteral("@errNoSpace"), QStringLiteral("@errQuota"),
+        QStringLiteral("@errReadOnly"), QStringLiteral("@errPermission"), QStringLiteral("@errIo"),
+        QStringLiteral("@errNotFound"), QStringLiteral("@errIsFolder"), QStringLiteral("@errTooLarge"),
+        QStringLiteral("@errUnknown"), QStringLiteral("@printAreaEmpty"), QStringLiteral("@printerUnavailable"),
+        QStringLiteral("@printFailed")};
+    switchInterfaceLanguage(0);
+    QStringList german;
+    for (const QString& key : keys) {
+        german << messageText(key);
+        EXPECT_NE(german.last(), key) << "no text for " << key.toStdString();
+    }
+    for (int language = 1; language < 5; ++language) {
+        switchInterfaceLanguage(language);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            EXPECT_NE(messageText(keys.at(i)), german.at(i)) << keys.at(i).toStdString() << " in language " << language;
+    }
+    // A stored language that does not exist leaves the windows German; so are the messages.
+    switchInterfaceLanguage(-1);
+    EXPECT_EQ(messageText(QStringLiteral("@errNoSpace")), german.at(4));
 }
 
 TEST_F(Program, EveryLanguageHasItsHelpFileAndNoMenuAcceleratorClash)

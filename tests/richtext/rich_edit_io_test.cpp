@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -226,6 +227,30 @@ TEST_F(RichEditFiles, SaveIntoAReadOnlyFolderKeepsThePreviousFile)
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readFile(target), QByteArray("previous content"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.rtf"});
+}
+
+TEST_F(RichEditFiles, SaveReplacesTheTargetOfALinkAndKeepsItsPermissions)
+{
+    // The new file takes the old one's place: a link must still point at the document, and
+    // a document the user had made private must not become readable for others.
+    const QString target = path("real.rtf");
+    const QString link = path("link.rtf");
+    writeFile(target, "previous content");
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    RichEdit edit;
+    edit.setPlainTextMode(true);
+    edit.setText(QStringLiteral("new content"));
+    edit.saveToFile(link);
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(target), QByteArray("new content"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(target) & others, QFile::Permissions());
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"link.rtf", "real.rtf"}));
 }
 
 TEST_F(RichEditFiles, SaveThatFailsWhileWritingKeepsThePreviousFile)

@@ -224,8 +224,9 @@ TEST_F(EinstellungenTest, RefusedWriteOnOkKeepsTheDialogOpen)
     ASSERT_TRUE(QDir().mkpath(settingsFilePath())); // a folder where the file should be
     field<QPushButton>("B_OK")->click();
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(prompts.lastText(ShownPrompt::Error),
-              QStringLiteral("nach %1 kann nicht geschrieben werden").arg(settingsFilePath()));
+    EXPECT_TRUE(prompts.lastText(ShownPrompt::Error)
+                    .startsWith(QStringLiteral("nach %1 kann nicht geschrieben werden: ").arg(settingsFilePath())))
+        << prompts.lastText(ShownPrompt::Error).toStdString();
     dialog->reject();
 }
 

@@ -202,7 +202,9 @@ TEST_F(PrivateProfileTest, RefusedWriteRaisesErrorAndKeepsTheFile)
         ini.writeInteger("TAVIK", "ComPort", 2);
         FAIL() << "no error raised";
     } catch (const vellix::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("nach %1 kann nicht geschrieben werden").arg(blocked));
+        // German until a language is chosen, with the reason.
+        EXPECT_EQ(e.message(), QStringLiteral("nach %1 kann nicht geschrieben werden: Das ist ein Ordner. "
+                                              "Die Einstellungsdatei bleibt unverändert.").arg(blocked));
     }
     EXPECT_FALSE(ini.contains("TAVIK", "ComPort")) << "a failed write must not pretend to have changed the key";
     EXPECT_EQ(fileBytes(), "[TAVIK]\nComPort=4\n");

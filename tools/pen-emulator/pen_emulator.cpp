@@ -2,10 +2,10 @@
 #include "pen_emulator.h"
 
 #include "link/serial/pty_pair.h"
+#include "platform/atomic_file.h"
 #include "platform/error.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -305,9 +305,10 @@ void PenEmulator::saveMemory()
     savedRevision_ = protocol_->revision();
     if (options_.savePath.isEmpty())
         return;
-    QSaveFile file(options_.savePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(formatMemory(protocol_->memory()).toUtf8()) < 0 || !file.commit())
-        log_.note(now(), QStringLiteral("cannot save the pen memory to %1: %2").arg(options_.savePath, file.errorString()));
+    // The memory file is the pen's only lasting state: a full disk must not cut it short.
+    if (const int code = writeFileAtomically(options_.savePath, formatMemory(protocol_->memory()).toUtf8()))
+        log_.note(now(), QStringLiteral("cannot save the pen memory to %1: %2")
+                             .arg(options_.savePath, QString::fromLocal8Bit(std::strerror(code))));
 }
 
 bool PenEmulator::lineMatches(int penBaud, Time t)

@@ -33,6 +33,8 @@ void TestHost::automaticSave()
 {
     if (saveFailure)
         throw Error(*saveFailure);
+    if (!savePath.isEmpty())
+        edit->saveToFile(savePath);
     ++saves;
     savedTexts.append(edit->text());
 }

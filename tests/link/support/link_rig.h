@@ -88,6 +88,7 @@ public:
     int saves = 0;
     QStringList savedTexts;
     std::optional<QString> saveFailure;
+    QString savePath; // when set, the automatic save writes the text window to this file
 };
 
 // The configuration dialog as the link sees it.
