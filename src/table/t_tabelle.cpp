@@ -197,6 +197,10 @@ void T_tabelle::buildControls()
 void T_tabelle::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A window restored after being minimised is shown again by the window system; only an
+    // opening takes the text anew, or the edits made so far would be gone.
+    if (event->spontaneous())
+        return;
     FormActivate();
     B_ABBRUCH->setFocus();
 }

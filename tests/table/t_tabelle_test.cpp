@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
-// Cancel, the clipboard and the grid exit that re-fills start from.
+// Cancel, the clipboard, the grid exit that re-fills start from, and minimising and restoring.
 #include "table/t_tabelle.h"
 
 #include "editor/rich_edit.h"
@@ -70,6 +70,18 @@ protected:
     void setCurrent(int row, int column)
     {
         dialog.Grid->setCurrentIndex(dialog.gridModel()->index(row, column));
+    }
+
+    void activate()
+    {
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    void clickCell(int row, int column)
+    {
+        const QRect cell = dialog.Grid->visualRect(dialog.gridModel()->index(row, column));
+        QTest::mouseClick(dialog.Grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
     vellix::test::ScriptedPrompts prompts;
@@ -197,6 +209,26 @@ TEST_F(TableDialog, DraggedColumnsMoveTheirCells)
     EXPECT_EQ(dialog.Grid->horizontalHeader()->logicalIndex(0), 0);
     dialog.B_OK->click();
     EXPECT_EQ(edit.text(), QStringLiteral("b\tc\ta\r\ne\tf\td\r\n"));
+}
+
+TEST_F(TableDialog, MinimisingAndRestoringKeepsTheEdits)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    clickCell(1, 1);
+    QTest::keyClicks(dialog.Grid, QStringLiteral("D"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell editor hands its text over once the key has been handled.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid(), "a|b / c|D");
+
+    dialog.showMinimized();
+    ASSERT_TRUE(dialog.isMinimized());
+    dialog.showNormal();
+    ASSERT_FALSE(dialog.isMinimized());
+    EXPECT_EQ(grid(), "a|b / c|D");
+    dialog.B_OK->click();
+    EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\nc\tD\r\n"));
 }
 
 TEST_F(TableDialog, ColumnWidthFollowsTheCountWithinTheSliderRange)
