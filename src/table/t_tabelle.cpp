@@ -223,6 +223,8 @@ void T_tabelle::keyPressEvent(QKeyEvent* event)
 void T_tabelle::FormActivate()
 {
     tabellentext_ = richEdit1_->selLength() > 0 ? richEdit1_->selText() : richEdit1_->text();
+    // What the grid still holds from the last opening is replaced, not taken.
+    model_->markUnedited();
     {
         const QSignalBlocker blocker(Spaltenanzahl);
         Spaltenanzahl->setValue(guessColumnCount(tabellentext_));
@@ -250,6 +252,11 @@ void T_tabelle::SpaltenbreiteChange()
 
 void T_tabelle::tab2SpalteClick()
 {
+    // A cell button or a header drag changes the grid after the focus has left it, or without
+    // the focus ever being there, so no grid exit need have followed: a re-fill starts from
+    // the table as the user last left it all the same.
+    if (model_->isEdited())
+        GridExit();
     CellGrid grid;
     fillGrid(grid, tabellentext_, tab2Spalte->isChecked(), std::max(1, Spaltenanzahl->value()));
     model_->setGrid(std::move(grid));
@@ -258,6 +265,7 @@ void T_tabelle::tab2SpalteClick()
 void T_tabelle::GridExit()
 {
     tabellentext_ = gridToText(model_->grid());
+    model_->markUnedited();
 }
 
 void T_tabelle::B_OKClick()

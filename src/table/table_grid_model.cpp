@@ -12,6 +12,7 @@ void TableGridModel::setGrid(CellGrid grid)
 {
     beginResetModel();
     grid_ = std::move(grid);
+    edited_ = false;
     endResetModel();
 }
 
@@ -19,6 +20,7 @@ bool TableGridModel::deleteCell(int row, int column)
 {
     if (!vellix::deleteCell(grid_, row, column))
         return false;
+    edited_ = true;
     announceFrom(row, column);
     return true;
 }
@@ -35,6 +37,7 @@ bool TableGridModel::insertCell(int row, int column)
     vellix::insertCell(grid_, row, column);
     if (grows)
         endInsertRows();
+    edited_ = true;
     announceFrom(row, column);
     return true;
 }
@@ -48,6 +51,7 @@ void TableGridModel::moveColumn(int from, int to)
         const qsizetype base = qsizetype(row) * columns;
         grid_.cells.move(base + from, base + to);
     }
+    edited_ = true;
     if (grid_.rows() > 0)
         emit dataChanged(index(0, std::min(from, to)), index(grid_.rows() - 1, std::max(from, to)));
 }
@@ -92,6 +96,7 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
     if (cell == text)
         return true;
     cell = text;
+    edited_ = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -17,7 +17,13 @@ public:
     explicit TableGridModel(QObject* parent = nullptr);
 
     const CellGrid& grid() const { return grid_; }
+    // A new grid counts as unedited.
     void setGrid(CellGrid grid);
+
+    // Whether the user changed the grid (a cell's text, a cell inserted or deleted, a row or
+    // column moved) since it was filled or since markUnedited().
+    bool isEdited() const { return edited_; }
+    void markUnedited() { edited_ = false; }
 
     // The cell operations of the editor, announced to the view cell by cell so that the
     // current cell and the selection survive them.
@@ -37,6 +43,7 @@ private:
     void announceFrom(int row, int column);
 
     CellGrid grid_;
+    bool edited_ = false;
 };
 
 } // namespace vellix

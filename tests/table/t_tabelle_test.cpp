@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
-// Cancel, the clipboard, the grid exit that re-fills start from, and minimising and restoring.
+// Cancel, the clipboard, the grid exit and the edits that re-fills start from, and minimising
+// and restoring.
 #include "table/t_tabelle.h"
 
 #include "editor/rich_edit.h"
@@ -21,6 +22,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 using vellix::RichEdit;
 using vellix::T_tabelle;
@@ -89,7 +93,89 @@ protected:
     T_tabelle dialog{&edit};
 };
 
+// Where along a header the mouse grabs a section: its middle, or a quarter of it from one end.
+int along(const QHeaderView* header, int section, int quarters)
+{
+    return header->sectionViewportPosition(section) + header->sectionSize(section) * quarters / 4;
+}
+
+QPoint at(const QHeaderView* header, int position)
+{
+    return header->orientation() == Qt::Horizontal ? QPoint(position, header->height() / 2)
+                                                   : QPoint(header->width() / 2, position);
+}
+
+// Drags a section by the mouse from its middle to the far half of the section at `to`.
+void dragSection(QHeaderView* header, int from, int to)
+{
+    QWidget* viewport = header->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(header, along(header, from, 2)));
+    QTest::mouseMove(viewport, at(header, along(header, to, to > from ? 3 : 1)));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(header, along(header, to, to > from ? 3 : 1)));
+}
+
+struct RefillCase {
+    const char* name;
+    std::function<void(class TableDialogRefill&)> edit;
+    const char* edited;        // the grid after the edit, two columns
+    const char* threeColumns;  // after the column count went up by one
+};
+
+std::ostream& operator<<(std::ostream& os, const RefillCase& c) { return os << c.name; }
+
+class TableDialogRefill : public TableDialog, public ::testing::WithParamInterface<RefillCase> {
+public:
+    using TableDialog::clickCell;
+    using TableDialog::dialog;
+    using TableDialog::prompts;
+};
+
 } // namespace
+
+// The user edits the table and goes on to the tab box and the column count; after a cell
+// button the focus reaches them from the button, not from the grid. Whatever way the focus
+// went, the re-fill starts from the table as edited.
+TEST_P(TableDialogRefill, StartsFromTheTableAsLastEdited)
+{
+    const RefillCase& c = GetParam();
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    dialog.Spaltenanzahl->setFocus(Qt::MouseFocusReason);
+    c.edit(*this);
+    ASSERT_EQ(grid(), c.edited);
+
+    // Ticking the tab box off and on again re-fills with the same count.
+    QTest::mouseClick(dialog.tab2Spalte, Qt::LeftButton);
+    QTest::mouseClick(dialog.tab2Spalte, Qt::LeftButton);
+    ASSERT_TRUE(dialog.tab2Spalte->isChecked());
+    EXPECT_EQ(grid(), c.edited) << "tab box";
+
+    dialog.Spaltenanzahl->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog.Spaltenanzahl, Qt::Key_Up);
+    ASSERT_EQ(dialog.Spaltenanzahl->value(), 3);
+    EXPECT_EQ(grid(), c.threeColumns) << "column count";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TableDialogRefill,
+    ::testing::Values(
+        RefillCase{"DeleteButton",
+                   [](TableDialogRefill& t) {
+                       t.clickCell(0, 1);
+                       t.prompts.questionAnswers = {true};
+                       QTest::mouseClick(t.dialog.B_Loeschen, Qt::LeftButton);
+                   },
+                   "a|c / d|", "a|c|d"},
+        RefillCase{"InsertButton",
+                   [](TableDialogRefill& t) {
+                       t.clickCell(0, 0);
+                       QTest::mouseClick(t.dialog.B_Einfuegen, Qt::LeftButton);
+                   },
+                   "|a / b|c / d|", "|a|b / c|d|"},
+        RefillCase{"ColumnDraggedOnTheHeader",
+                   [](TableDialogRefill& t) { dragSection(t.dialog.Grid->horizontalHeader(), 0, 1); },
+                   "b|a / d|c", "b|a|d / c||"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableDialog, OpensWithTheGuessedColumnsAndWritesBackOnOk)
 {
@@ -143,6 +229,18 @@ TEST_F(TableDialog, CancelLeavesTheTextAlone)
     dialog.B_ABBRUCH->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\n"));
+}
+
+TEST_F(TableDialog, ReopeningAfterCancelTakesTheTextAgain)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    clickCell(0, 0);
+    QTest::mouseClick(dialog.B_Einfuegen, Qt::LeftButton);
+    ASSERT_EQ(grid(), "|a / b|c / d|");
+    dialog.B_ABBRUCH->click();
+    open(QStringLiteral("x\ty\n"));
+    EXPECT_EQ(grid(), "x|y");
 }
 
 TEST_F(TableDialog, EmptyTextShowsNoStaleTable)
