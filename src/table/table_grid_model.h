@@ -29,8 +29,9 @@ public:
     // current cell and the selection survive them.
     bool deleteCell(int row, int column);
     bool insertCell(int row, int column);
-    // Moves the data of a column to another place, the columns between shifting by one.
+    // Move the data of a column or a row to another place, those between shifting by one.
     void moveColumn(int from, int to);
+    void moveRow(int from, int to);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

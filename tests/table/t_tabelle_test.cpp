@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
-// Cancel, the clipboard, the grid exit and the edits that re-fills start from, and minimising
-// and restoring.
+// Cancel, the clipboard, the grid exit and the edits that re-fills start from, minimising and
+// restoring, and rows and columns moved and resized with the mouse.
 #include "table/t_tabelle.h"
 
 #include "editor/rich_edit.h"
@@ -114,6 +114,17 @@ void dragSection(QHeaderView* header, int from, int to)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(header, along(header, to, to > from ? 3 : 1)));
 }
 
+// Drags the far edge of a section by the mouse, `by` pixels.
+void dragSectionEdge(QHeaderView* header, int section, int by)
+{
+    QWidget* viewport = header->viewport();
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(header, edge));
+    QTest::mouseMove(viewport, at(header, edge + by / 2));
+    QTest::mouseMove(viewport, at(header, edge + by));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(header, edge + by));
+}
+
 struct RefillCase {
     const char* name;
     std::function<void(class TableDialogRefill&)> edit;
@@ -174,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "|a / b|c / d|", "|a|b / c|d|"},
         RefillCase{"ColumnDraggedOnTheHeader",
                    [](TableDialogRefill& t) { dragSection(t.dialog.Grid->horizontalHeader(), 0, 1); },
-                   "b|a / d|c", "b|a|d / c||"}),
+                   "b|a / d|c", "b|a|d / c||"},
+        RefillCase{"RowDraggedOnTheHeader",
+                   [](TableDialogRefill& t) { dragSection(t.dialog.Grid->verticalHeader(), 1, 0); },
+                   "c|d / a|b", "c|d|a / b||"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableDialog, OpensWithTheGuessedColumnsAndWritesBackOnOk)
@@ -299,14 +313,46 @@ TEST_F(TableDialog, LeavingTheGridKeepsTheEditsForTheNextRefill)
     EXPECT_EQ(grid(), "a|b|c|D");
 }
 
-TEST_F(TableDialog, DraggedColumnsMoveTheirCells)
+TEST_F(TableDialog, DraggedRowsAndColumnsMoveTheirCells)
 {
-    open(QStringLiteral("a\tb\tc\nd\te\tf\n"));
-    dialog.Grid->horizontalHeader()->moveSection(0, 2);
-    EXPECT_EQ(grid(), "b|c|a / e|f|d");
-    EXPECT_EQ(dialog.Grid->horizontalHeader()->logicalIndex(0), 0);
-    dialog.B_OK->click();
-    EXPECT_EQ(edit.text(), QStringLiteral("b\tc\ta\r\ne\tf\td\r\n"));
+    struct Case {
+        Qt::Orientation header;
+        int from;
+        int to;
+        const char* grid;
+        const char* written;
+    };
+    const Case cases[] = {
+        {Qt::Horizontal, 0, 2, "b|c|a / e|f|d / h|i|g", "b\tc\ta\r\ne\tf\td\r\nh\ti\tg\r\n"},
+        {Qt::Vertical, 2, 0, "g|h|i / a|b|c / d|e|f", "g\th\ti\r\na\tb\tc\r\nd\te\tf\r\n"},
+        {Qt::Vertical, 0, 1, "d|e|f / a|b|c / g|h|i", "d\te\tf\r\na\tb\tc\r\ng\th\ti\r\n"},
+    };
+    for (const Case& c : cases) {
+        open(QStringLiteral("a\tb\tc\nd\te\tf\ng\th\ti\n"));
+        activate();
+        QHeaderView* header = c.header == Qt::Horizontal ? dialog.Grid->horizontalHeader()
+                                                         : dialog.Grid->verticalHeader();
+        ASSERT_TRUE(header->isVisible());
+        dragSection(header, c.from, c.to);
+        EXPECT_EQ(grid(), c.grid) << c.from << " to " << c.to;
+        // The cells moved, not the header: it is in plain order again.
+        EXPECT_EQ(header->logicalIndex(c.to), c.to);
+        dialog.B_OK->click();
+        EXPECT_EQ(edit.text().toStdString(), c.written);
+    }
+}
+
+TEST_F(TableDialog, RowsAndColumnsAreResizedWithTheMouse)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    for (QHeaderView* header : {dialog.Grid->horizontalHeader(), dialog.Grid->verticalHeader()}) {
+        ASSERT_TRUE(header->isVisible()) << header->orientation();
+        const int before = header->sectionSize(0);
+        dragSectionEdge(header, 0, 12);
+        EXPECT_EQ(header->sectionSize(0), before + 12) << header->orientation();
+    }
+    EXPECT_EQ(grid(), "a|b / c|d");
 }
 
 TEST_F(TableDialog, MinimisingAndRestoringKeepsTheEdits)
@@ -332,7 +378,9 @@ TEST_F(TableDialog, MinimisingAndRestoringKeepsTheEdits)
 TEST_F(TableDialog, ColumnWidthFollowsTheCountWithinTheSliderRange)
 {
     open(QStringLiteral("a\tb\tc"));
-    const int width = dialog.Grid->width();
+    // The columns share what the row handles leave of the grid.
+    const int width = dialog.Grid->width() - dialog.Grid->verticalHeader()->width();
+    ASSERT_GT(dialog.Grid->verticalHeader()->width(), 0);
     ASSERT_GT(width, 100);
     EXPECT_EQ(dialog.Spaltenbreite->maximum(), width - 25);
     EXPECT_EQ(dialog.Spaltenbreite->value(), (width - 20 - 3) / 3);
