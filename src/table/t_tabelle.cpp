@@ -64,6 +64,7 @@ T_tabelle::T_tabelle(RichEdit* richEdit1, QWidget* parent)
     connect(B_Einfuegen, &QPushButton::clicked, this, &T_tabelle::B_EinfuegenClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &T_tabelle::SpeedButton1Click);
     connect(Grid->horizontalHeader(), &QHeaderView::sectionMoved, this, &T_tabelle::onColumnMoved);
+    connect(Grid->verticalHeader(), &QHeaderView::sectionMoved, this, &T_tabelle::onRowMoved);
     connect(qApp, &QApplication::focusChanged, this, &T_tabelle::onFocusChanged);
 }
 
@@ -103,8 +104,15 @@ void T_tabelle::buildControls()
     // The grid has no label; screen readers name it as the window is named.
     setLanguageNames(Grid, {QStringLiteral("Tabelle"), QStringLiteral("Table"), QStringLiteral("Tableau"),
                             QStringLiteral("Tabla"), QStringLiteral("Tabella")});
-    Grid->verticalHeader()->hide();
-    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows are dragged and resized by a narrow empty handle at their left, as columns are by
+    // the empty header row. Its width is fixed so that the proposed column width can leave
+    // room for it before the grid has laid itself out.
+    QHeaderView* rowHandles = Grid->verticalHeader();
+    rowHandleWidth_ = fontMetrics().height();
+    rowHandles->setFixedWidth(rowHandleWidth_);
+    rowHandles->setSectionsMovable(true);
+    rowHandles->setSectionResizeMode(QHeaderView::Interactive);
+    rowHandles->setHighlightSections(false);
     QHeaderView* header = Grid->horizontalHeader();
     header->setMinimumSectionSize(1);
     header->setDefaultSectionSize(Spaltenbreite->value());
@@ -197,6 +205,10 @@ void T_tabelle::buildControls()
 void T_tabelle::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A window restored after being minimised is shown again by the window system; only an
+    // opening takes the text anew, or the edits made so far would be gone.
+    if (event->spontaneous())
+        return;
     FormActivate();
     B_ABBRUCH->setFocus();
 }
@@ -219,6 +231,8 @@ void T_tabelle::keyPressEvent(QKeyEvent* event)
 void T_tabelle::FormActivate()
 {
     tabellentext_ = richEdit1_->selLength() > 0 ? richEdit1_->selText() : richEdit1_->text();
+    // What the grid still holds from the last opening is replaced, not taken.
+    model_->markUnedited();
     {
         const QSignalBlocker blocker(Spaltenanzahl);
         Spaltenanzahl->setValue(guessColumnCount(tabellentext_));
@@ -230,7 +244,7 @@ void T_tabelle::SpaltenanzahlChange()
 {
     const int n = std::max(1, Spaltenanzahl->value());
     // The slider keeps its position in range itself; a changed position re-sizes the columns.
-    const int proposed = (Grid->width() - 20 - n) / n;
+    const int proposed = (cellAreaWidth() - 20 - n) / n;
     Spaltenbreite->setValue(proposed);
     tab2SpalteClick();
 }
@@ -239,13 +253,18 @@ void T_tabelle::SpaltenbreiteChange()
 {
     {
         const QSignalBlocker blocker(Spaltenbreite);
-        Spaltenbreite->setMaximum(std::max(kMinColumnWidth, Grid->width() - 25));
+        Spaltenbreite->setMaximum(std::max(kMinColumnWidth, cellAreaWidth() - 25));
     }
     Grid->horizontalHeader()->setDefaultSectionSize(Spaltenbreite->value());
 }
 
 void T_tabelle::tab2SpalteClick()
 {
+    // A cell button or a header drag changes the grid after the focus has left it, or without
+    // the focus ever being there, so no grid exit need have followed: a re-fill starts from
+    // the table as the user last left it all the same.
+    if (model_->isEdited())
+        GridExit();
     CellGrid grid;
     fillGrid(grid, tabellentext_, tab2Spalte->isChecked(), std::max(1, Spaltenanzahl->value()));
     model_->setGrid(std::move(grid));
@@ -254,6 +273,7 @@ void T_tabelle::tab2SpalteClick()
 void T_tabelle::GridExit()
 {
     tabellentext_ = gridToText(model_->grid());
+    model_->markUnedited();
 }
 
 void T_tabelle::B_OKClick()
@@ -303,6 +323,11 @@ void T_tabelle::SpeedButton1Click()
     helpTopic(QStringLiteral("tabellenbearbeitung"));
 }
 
+int T_tabelle::cellAreaWidth() const
+{
+    return Grid->width() - rowHandleWidth_;
+}
+
 bool T_tabelle::isInGrid(const QWidget* widget) const
 {
     return widget && (widget == Grid || Grid->isAncestorOf(widget));
@@ -327,6 +352,18 @@ void T_tabelle::onColumnMoved(int /*logical*/, int oldVisual, int newVisual)
     }
     model_->moveColumn(oldVisual, newVisual);
     Grid->setCurrentIndex(model_->index(Grid->currentIndex().row(), newVisual));
+}
+
+void T_tabelle::onRowMoved(int /*logical*/, int oldVisual, int newVisual)
+{
+    // As with columns: the cells move, the handles stay in plain order.
+    QHeaderView* rowHandles = Grid->verticalHeader();
+    {
+        const QSignalBlocker blocker(rowHandles);
+        rowHandles->moveSection(newVisual, oldVisual);
+    }
+    model_->moveRow(oldVisual, newVisual);
+    Grid->setCurrentIndex(model_->index(newVisual, std::max(0, Grid->currentIndex().column())));
 }
 
 } // namespace vellix

@@ -65,11 +65,14 @@ private:
     void buildControls();
     void onFocusChanged(QWidget* old, QWidget* now);
     void onColumnMoved(int logical, int oldVisual, int newVisual);
+    void onRowMoved(int logical, int oldVisual, int newVisual);
     bool isInGrid(const QWidget* widget) const;
+    int cellAreaWidth() const;
 
     RichEdit* richEdit1_;
     TableGridModel* model_;
     QString tabellentext_;
+    int rowHandleWidth_ = 0;
 };
 
 } // namespace vellix

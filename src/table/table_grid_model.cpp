@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table_grid_model.h"
 
+#include <algorithm>
+
 namespace vellix {
 
 TableGridModel::TableGridModel(QObject* parent)
@@ -12,6 +14,7 @@ void TableGridModel::setGrid(CellGrid grid)
 {
     beginResetModel();
     grid_ = std::move(grid);
+    edited_ = false;
     endResetModel();
 }
 
@@ -19,6 +22,7 @@ bool TableGridModel::deleteCell(int row, int column)
 {
     if (!vellix::deleteCell(grid_, row, column))
         return false;
+    edited_ = true;
     announceFrom(row, column);
     return true;
 }
@@ -35,21 +39,26 @@ bool TableGridModel::insertCell(int row, int column)
     vellix::insertCell(grid_, row, column);
     if (grows)
         endInsertRows();
+    edited_ = true;
     announceFrom(row, column);
     return true;
 }
 
 void TableGridModel::moveColumn(int from, int to)
 {
-    const int columns = grid_.columns;
-    if (from == to || from < 0 || to < 0 || from >= columns || to >= columns)
+    if (from == to || !vellix::moveColumn(grid_, from, to))
         return;
-    for (int row = 0; row < grid_.rows(); ++row) {
-        const qsizetype base = qsizetype(row) * columns;
-        grid_.cells.move(base + from, base + to);
-    }
+    edited_ = true;
     if (grid_.rows() > 0)
         emit dataChanged(index(0, std::min(from, to)), index(grid_.rows() - 1, std::max(from, to)));
+}
+
+void TableGridModel::moveRow(int from, int to)
+{
+    if (from == to || !vellix::moveRow(grid_, from, to))
+        return;
+    edited_ = true;
+    emit dataChanged(index(std::min(from, to), 0), index(std::max(from, to), grid_.columns - 1));
 }
 
 void TableGridModel::announceFrom(int row, int column)
@@ -92,6 +101,7 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
     if (cell == text)
         return true;
     cell = text;
+    edited_ = true;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -105,10 +115,11 @@ Qt::ItemFlags TableGridModel::flags(const QModelIndex& index) const
 
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    // The header row of the table is always empty; screen readers call a column by its
-    // number instead.
+    // The header row of the table is always empty, and so are the handles the rows are
+    // dragged by; screen readers call a column or a row by its number instead.
+    Q_UNUSED(orientation)
     if (role == Qt::DisplayRole)
-        return orientation == Qt::Horizontal ? QVariant(QString()) : QVariant(section + 1);
+        return QString();
     if (role == Qt::AccessibleTextRole)
         return QString::number(section + 1);
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -17,14 +17,21 @@ public:
     explicit TableGridModel(QObject* parent = nullptr);
 
     const CellGrid& grid() const { return grid_; }
+    // A new grid counts as unedited.
     void setGrid(CellGrid grid);
+
+    // Whether the user changed the grid (a cell's text, a cell inserted or deleted, a row or
+    // column moved) since it was filled or since markUnedited().
+    bool isEdited() const { return edited_; }
+    void markUnedited() { edited_ = false; }
 
     // The cell operations of the editor, announced to the view cell by cell so that the
     // current cell and the selection survive them.
     bool deleteCell(int row, int column);
     bool insertCell(int row, int column);
-    // Moves the data of a column to another place, the columns between shifting by one.
+    // Move the data of a column or a row to another place, those between shifting by one.
     void moveColumn(int from, int to);
+    void moveRow(int from, int to);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +44,7 @@ private:
     void announceFrom(int row, int column);
 
     CellGrid grid_;
+    bool edited_ = false;
 };
 
 } // namespace vellix

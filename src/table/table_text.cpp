@@ -105,4 +105,31 @@ bool insertCell(CellGrid& grid, int row, int column)
     return true;
 }
 
+bool moveColumn(CellGrid& grid, int from, int to)
+{
+    const int columns = grid.columns;
+    if (from < 0 || to < 0 || from >= columns || to >= columns)
+        return false;
+    for (int row = 0; row < grid.rows(); ++row) {
+        const qsizetype base = qsizetype(row) * columns;
+        grid.cells.move(base + from, base + to);
+    }
+    return true;
+}
+
+bool moveRow(CellGrid& grid, int from, int to)
+{
+    const int rows = grid.rows();
+    if (from < 0 || to < 0 || from >= rows || to >= rows)
+        return false;
+    // The row is a block of `columns` cells; turning the span between the two places carries
+    // it over the rows in between, whatever its length.
+    const auto at = [&grid](int row) { return grid.cells.begin() + qsizetype(row) * grid.columns; };
+    if (from < to)
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    else if (from > to)
+        std::rotate(at(to), at(from), at(from + 1));
+    return true;
+}
+
 } // namespace vellix

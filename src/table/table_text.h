@@ -56,4 +56,9 @@ bool deleteCell(CellGrid& grid, int row, int column);
 // False when there is no such cell.
 bool insertCell(CellGrid& grid, int row, int column);
 
+// Moves a whole column, or a whole row, to another place; those between shift by one toward
+// the place it left. False when either place is outside the grid.
+bool moveColumn(CellGrid& grid, int from, int to);
+bool moveRow(CellGrid& grid, int from, int to);
+
 } // namespace vellix

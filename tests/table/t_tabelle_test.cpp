@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The table dialog over a real text window: opening, re-flowing, the cell buttons, OK and
-// Cancel, the clipboard and the grid exit that re-fills start from.
+// Cancel, the clipboard, the grid exit and the edits that re-fills start from, minimising and
+// restoring, and rows and columns moved and resized with the mouse.
 #include "table/t_tabelle.h"
 
 #include "editor/rich_edit.h"
@@ -21,6 +22,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 using vellix::RichEdit;
 using vellix::T_tabelle;
@@ -72,12 +76,120 @@ protected:
         dialog.Grid->setCurrentIndex(dialog.gridModel()->index(row, column));
     }
 
+    void activate()
+    {
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    void clickCell(int row, int column)
+    {
+        const QRect cell = dialog.Grid->visualRect(dialog.gridModel()->index(row, column));
+        QTest::mouseClick(dialog.Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
     vellix::test::ScriptedPrompts prompts;
     RichEdit edit;
     T_tabelle dialog{&edit};
 };
 
+// Where along a header the mouse grabs a section: its middle, or a quarter of it from one end.
+int along(const QHeaderView* header, int section, int quarters)
+{
+    return header->sectionViewportPosition(section) + header->sectionSize(section) * quarters / 4;
+}
+
+QPoint at(const QHeaderView* header, int position)
+{
+    return header->orientation() == Qt::Horizontal ? QPoint(position, header->height() / 2)
+                                                   : QPoint(header->width() / 2, position);
+}
+
+// Drags a section by the mouse from its middle to the far half of the section at `to`.
+void dragSection(QHeaderView* header, int from, int to)
+{
+    QWidget* viewport = header->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(header, along(header, from, 2)));
+    QTest::mouseMove(viewport, at(header, along(header, to, to > from ? 3 : 1)));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(header, along(header, to, to > from ? 3 : 1)));
+}
+
+// Drags the far edge of a section by the mouse, `by` pixels.
+void dragSectionEdge(QHeaderView* header, int section, int by)
+{
+    QWidget* viewport = header->viewport();
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(header, edge));
+    QTest::mouseMove(viewport, at(header, edge + by / 2));
+    QTest::mouseMove(viewport, at(header, edge + by));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(header, edge + by));
+}
+
+struct RefillCase {
+    const char* name;
+    std::function<void(class TableDialogRefill&)> edit;
+    const char* edited;        // the grid after the edit, two columns
+    const char* threeColumns;  // after the column count went up by one
+};
+
+std::ostream& operator<<(std::ostream& os, const RefillCase& c) { return os << c.name; }
+
+class TableDialogRefill : public TableDialog, public ::testing::WithParamInterface<RefillCase> {
+public:
+    using TableDialog::clickCell;
+    using TableDialog::dialog;
+    using TableDialog::prompts;
+};
+
 } // namespace
+
+// The user edits the table and goes on to the tab box and the column count; after a cell
+// button the focus reaches them from the button, not from the grid. Whatever way the focus
+// went, the re-fill starts from the table as edited.
+TEST_P(TableDialogRefill, StartsFromTheTableAsLastEdited)
+{
+    const RefillCase& c = GetParam();
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    dialog.Spaltenanzahl->setFocus(Qt::MouseFocusReason);
+    c.edit(*this);
+    ASSERT_EQ(grid(), c.edited);
+
+    // Ticking the tab box off and on again re-fills with the same count.
+    QTest::mouseClick(dialog.tab2Spalte, Qt::LeftButton);
+    QTest::mouseClick(dialog.tab2Spalte, Qt::LeftButton);
+    ASSERT_TRUE(dialog.tab2Spalte->isChecked());
+    EXPECT_EQ(grid(), c.edited) << "tab box";
+
+    dialog.Spaltenanzahl->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog.Spaltenanzahl, Qt::Key_Up);
+    ASSERT_EQ(dialog.Spaltenanzahl->value(), 3);
+    EXPECT_EQ(grid(), c.threeColumns) << "column count";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, TableDialogRefill,
+    ::testing::Values(
+        RefillCase{"DeleteButton",
+                   [](TableDialogRefill& t) {
+                       t.clickCell(0, 1);
+                       t.prompts.questionAnswers = {true};
+                       QTest::mouseClick(t.dialog.B_Loeschen, Qt::LeftButton);
+                   },
+                   "a|c / d|", "a|c|d"},
+        RefillCase{"InsertButton",
+                   [](TableDialogRefill& t) {
+                       t.clickCell(0, 0);
+                       QTest::mouseClick(t.dialog.B_Einfuegen, Qt::LeftButton);
+                   },
+                   "|a / b|c / d|", "|a|b / c|d|"},
+        RefillCase{"ColumnDraggedOnTheHeader",
+                   [](TableDialogRefill& t) { dragSection(t.dialog.Grid->horizontalHeader(), 0, 1); },
+                   "b|a / d|c", "b|a|d / c||"},
+        RefillCase{"RowDraggedOnTheHeader",
+                   [](TableDialogRefill& t) { dragSection(t.dialog.Grid->verticalHeader(), 1, 0); },
+                   "c|d / a|b", "c|d|a / b||"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableDialog, OpensWithTheGuessedColumnsAndWritesBackOnOk)
 {
@@ -131,6 +243,18 @@ TEST_F(TableDialog, CancelLeavesTheTextAlone)
     dialog.B_ABBRUCH->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\n"));
+}
+
+TEST_F(TableDialog, ReopeningAfterCancelTakesTheTextAgain)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    clickCell(0, 0);
+    QTest::mouseClick(dialog.B_Einfuegen, Qt::LeftButton);
+    ASSERT_EQ(grid(), "|a / b|c / d|");
+    dialog.B_ABBRUCH->click();
+    open(QStringLiteral("x\ty\n"));
+    EXPECT_EQ(grid(), "x|y");
 }
 
 TEST_F(TableDialog, EmptyTextShowsNoStaleTable)
@@ -189,20 +313,74 @@ TEST_F(TableDialog, LeavingTheGridKeepsTheEditsForTheNextRefill)
     EXPECT_EQ(grid(), "a|b|c|D");
 }
 
-TEST_F(TableDialog, DraggedColumnsMoveTheirCells)
+TEST_F(TableDialog, DraggedRowsAndColumnsMoveTheirCells)
 {
-    open(QStringLiteral("a\tb\tc\nd\te\tf\n"));
-    dialog.Grid->horizontalHeader()->moveSection(0, 2);
-    EXPECT_EQ(grid(), "b|c|a / e|f|d");
-    EXPECT_EQ(dialog.Grid->horizontalHeader()->logicalIndex(0), 0);
+    struct Case {
+        Qt::Orientation header;
+        int from;
+        int to;
+        const char* grid;
+        const char* written;
+    };
+    const Case cases[] = {
+        {Qt::Horizontal, 0, 2, "b|c|a / e|f|d / h|i|g", "b\tc\ta\r\ne\tf\td\r\nh\ti\tg\r\n"},
+        {Qt::Vertical, 2, 0, "g|h|i / a|b|c / d|e|f", "g\th\ti\r\na\tb\tc\r\nd\te\tf\r\n"},
+        {Qt::Vertical, 0, 1, "d|e|f / a|b|c / g|h|i", "d\te\tf\r\na\tb\tc\r\ng\th\ti\r\n"},
+    };
+    for (const Case& c : cases) {
+        open(QStringLiteral("a\tb\tc\nd\te\tf\ng\th\ti\n"));
+        activate();
+        QHeaderView* header = c.header == Qt::Horizontal ? dialog.Grid->horizontalHeader()
+                                                         : dialog.Grid->verticalHeader();
+        ASSERT_TRUE(header->isVisible());
+        dragSection(header, c.from, c.to);
+        EXPECT_EQ(grid(), c.grid) << c.from << " to " << c.to;
+        // The cells moved, not the header: it is in plain order again.
+        EXPECT_EQ(header->logicalIndex(c.to), c.to);
+        dialog.B_OK->click();
+        EXPECT_EQ(edit.text().toStdString(), c.written);
+    }
+}
+
+TEST_F(TableDialog, RowsAndColumnsAreResizedWithTheMouse)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    for (QHeaderView* header : {dialog.Grid->horizontalHeader(), dialog.Grid->verticalHeader()}) {
+        ASSERT_TRUE(header->isVisible()) << header->orientation();
+        const int before = header->sectionSize(0);
+        dragSectionEdge(header, 0, 12);
+        EXPECT_EQ(header->sectionSize(0), before + 12) << header->orientation();
+    }
+    EXPECT_EQ(grid(), "a|b / c|d");
+}
+
+TEST_F(TableDialog, MinimisingAndRestoringKeepsTheEdits)
+{
+    open(QStringLiteral("a\tb\nc\td\n"));
+    activate();
+    clickCell(1, 1);
+    QTest::keyClicks(dialog.Grid, QStringLiteral("D"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell editor hands its text over once the key has been handled.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid(), "a|b / c|D");
+
+    dialog.showMinimized();
+    ASSERT_TRUE(dialog.isMinimized());
+    dialog.showNormal();
+    ASSERT_FALSE(dialog.isMinimized());
+    EXPECT_EQ(grid(), "a|b / c|D");
     dialog.B_OK->click();
-    EXPECT_EQ(edit.text(), QStringLiteral("b\tc\ta\r\ne\tf\td\r\n"));
+    EXPECT_EQ(edit.text(), QStringLiteral("a\tb\r\nc\tD\r\n"));
 }
 
 TEST_F(TableDialog, ColumnWidthFollowsTheCountWithinTheSliderRange)
 {
     open(QStringLiteral("a\tb\tc"));
-    const int width = dialog.Grid->width();
+    // The columns share what the row handles leave of the grid.
+    const int width = dialog.Grid->width() - dialog.Grid->verticalHeader()->width();
+    ASSERT_GT(dialog.Grid->verticalHeader()->width(), 0);
     ASSERT_GT(width, 100);
     EXPECT_EQ(dialog.Spaltenbreite->maximum(), width - 25);
     EXPECT_EQ(dialog.Spaltenbreite->value(), (width - 20 - 3) / 3);

@@ -126,6 +126,30 @@ TEST(TableCellOperations, InsertAddsARowOnlyWhenSomethingIsPushedIntoIt)
     EXPECT_EQ(show(roomLeft), show(gridOf({{"a", ""}, {"b", "c"}})));
 }
 
+TEST(TableCellOperations, RowsAndColumnsMoveWhole)
+{
+    const CellGrid start = gridOf({{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+    struct Case {
+        bool row;
+        int from;
+        int to;
+        Rows after;
+    };
+    const Case cases[] = {
+        {true, 0, 2, {{"d", "e", "f"}, {"g", "h", "i"}, {"a", "b", "c"}}},
+        {true, 2, 0, {{"g", "h", "i"}, {"a", "b", "c"}, {"d", "e", "f"}}},
+        {true, 1, 0, {{"d", "e", "f"}, {"a", "b", "c"}, {"g", "h", "i"}}},
+        {true, 1, 1, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}},
+        {false, 0, 2, {{"b", "c", "a"}, {"e", "f", "d"}, {"h", "i", "g"}}},
+        {false, 2, 1, {{"a", "c", "b"}, {"d", "f", "e"}, {"g", "i", "h"}}},
+    };
+    for (const Case& c : cases) {
+        CellGrid grid = start;
+        ASSERT_TRUE(c.row ? vellix::moveRow(grid, c.from, c.to) : vellix::moveColumn(grid, c.from, c.to));
+        EXPECT_EQ(show(grid), show(gridOf(c.after))) << (c.row ? "row " : "column ") << c.from << " to " << c.to;
+    }
+}
+
 TEST(TableCellOperations, CellsOutsideTheGridAreRefused)
 {
     CellGrid grid = gridOf({{"a", "b"}});
@@ -134,6 +158,14 @@ TEST(TableCellOperations, CellsOutsideTheGridAreRefused)
     for (const auto& [row, column] : outside) {
         EXPECT_FALSE(vellix::deleteCell(grid, row, column));
         EXPECT_FALSE(vellix::insertCell(grid, row, column));
+    }
+    for (const int outsideRow : {-1, 1}) {
+        EXPECT_FALSE(vellix::moveRow(grid, outsideRow, 0));
+        EXPECT_FALSE(vellix::moveRow(grid, 0, outsideRow));
+    }
+    for (const int outsideColumn : {-1, 2}) {
+        EXPECT_FALSE(vellix::moveColumn(grid, outsideColumn, 0));
+        EXPECT_FALSE(vellix::moveColumn(grid, 0, outsideColumn));
     }
     EXPECT_EQ(show(grid), show(before));
     CellGrid empty{3, {}};
