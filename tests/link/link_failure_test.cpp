@@ -500,12 +500,14 @@ TEST(LinkFailures, KeptWordSentAgainIsKeptOnce)
     EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, b}));
 }
 
-TEST(LinkFailures, EqualNeighboursAreBothKeptWhateverTheLineLosesOfTheSecond)
+TEST(LinkFailures, EqualNeighboursAreKeptApartAfterARepeatRequest)
 {
     // Two scans or kept words alike, one after the other. Whether the record after a repeat
     // request is the one already taken again or the next one is told by what came after the
     // acknowledgement: any byte of the pen's means it heard it and moved on; a silent line
-    // means the acknowledgement was lost and the pen sends the same record again.
+    // means the acknowledgement was lost and the pen sends the same record again. (A second
+    // record lost whole, every byte of it, leaves the line just as silent: that one the
+    // bytes cannot tell from a lost acknowledgement.)
     struct Case {
         const char* name;
         std::set<int> lostHeaders;
