@@ -24,7 +24,11 @@ QString describeEvent(const WireEvent& e)
             what += QStringLiteral(" (%1 more waiting)").arg(e.waitingAfter);
         break;
     case WireEvent::Sent: what = QStringLiteral("pc  %1").arg(hex(e.value)); break;
-    case WireEvent::FlushInput: what = QStringLiteral("flush input"); break;
+    case WireEvent::FlushInput:
+        what = QStringLiteral("flush input");
+        if (e.value > 0)
+            what += QStringLiteral(" (%1 bytes)").arg(e.value);
+        break;
     case WireEvent::FlushOutput: what = QStringLiteral("flush output"); break;
     case WireEvent::Open: what = QStringLiteral("open"); break;
     case WireEvent::Close: what = QStringLiteral("close"); break;
@@ -136,8 +140,14 @@ void RecordingPort::sendByte(std::uint8_t byte)
 
 void RecordingPort::flushInput()
 {
+    // What the flush throws away: bytes of the pen's that the link never read.
+    int waiting = -1;
+    try {
+        waiting = port_->bytesWaiting();
+    } catch (const std::exception&) {
+    }
     guarded([&] { port_->flushInput(); });
-    note(WireEvent::FlushInput, 0);
+    note(WireEvent::FlushInput, waiting);
 }
 
 void RecordingPort::flushOutput()

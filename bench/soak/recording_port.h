@@ -22,7 +22,7 @@ struct WireEvent {
     std::int64_t ms = 0;   // since recording began
     int tick = 0;          // the link tick it happened in; 0 between ticks
     int state = -1;        // the state that tick ran
-    int value = 0;         // the byte, or the speed
+    int value = 0;         // the byte, the speed, or the bytes a flush of the input threw away
     int waitingAfter = -1; // bytes still waiting right after a read (-1: could not be asked)
 };
 

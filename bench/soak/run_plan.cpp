@@ -91,29 +91,33 @@ Scan drawScan(SoakRandom& r)
     return scan;
 }
 
-std::vector<Scan> drawScans(SoakRandom& r)
+// A user who scans the same line twice, or keeps the same word twice, gives the pen two equal
+// neighbours: the one record the link must not take for the other sent again. `twins` decides
+// where they go; it is a stream of its own, so that the rest of a run stays as the seed drew it.
+constexpr double kTwinChance = 0.1;
+
+std::vector<Scan> drawScans(SoakRandom& r, SoakRandom& twins)
 {
     const int count = r.weighted({8, 15, 20, 20, 15, 10, 7, 5});
     std::vector<Scan> scans;
     while (static_cast<int>(scans.size()) < count) {
         Scan s = drawScan(r);
-        // Two equal neighbours cannot be told apart on the wire: a repeat request after the
-        // first could be answered with either. Keep neighbours different.
-        if (!scans.empty() && s == scans.back())
-            continue;
+        if (!scans.empty() && twins.chance(kTwinChance))
+            s = scans.back();
         scans.push_back(std::move(s));
     }
     return scans;
 }
 
-std::vector<KeptWord> drawWords(SoakRandom& r)
+std::vector<KeptWord> drawWords(SoakRandom& r, SoakRandom& twins)
 {
     const int count = r.weighted({3, 3, 3, 2, 1, 1});
     std::vector<KeptWord> words;
     while (static_cast<int>(words.size()) < count) {
         KeptWord w{{r.byte(), r.byte(), r.byte()}};
-        if (std::find(words.begin(), words.end(), w) == words.end())
-            words.push_back(w);
+        if (!words.empty() && twins.chance(2 * kTwinChance))
+            w = words.back();
+        words.push_back(w);
     }
     return words;
 }
@@ -321,11 +325,12 @@ void drawFault(SoakRandom& r, RunPlan& plan)
 RunPlan makeRunPlan(std::uint64_t seed)
 {
     SoakRandom r(seed);
+    SoakRandom twins(seed ^ 0x74776E73ull);
     RunPlan plan;
     plan.seed = seed;
     emulator::PenMemory& memory = plan.scenario.memory;
-    memory.scans = drawScans(r);
-    memory.words = drawWords(r);
+    memory.scans = drawScans(r, twins);
+    memory.words = drawWords(r, twins);
     memory.status.versionMajor = static_cast<std::uint8_t>(r.below(10));
     memory.status.versionMinor = static_cast<std::uint8_t>(r.below(100));
     memory.status.freePercent = static_cast<std::uint8_t>(r.chance(0.1) ? r.between(101, 130) : r.between(0, 100));
@@ -381,13 +386,20 @@ QString describePlan(const RunPlan& plan)
     QStringList lengths;
     for (const Scan& scan : m.scans)
         lengths << QString::number(scan.size());
+    // Equal neighbours, which the link must not take for one record sent twice.
+    const auto alike = [](const auto& records) {
+        int n = 0;
+        for (size_t i = 1; i < records.size(); ++i)
+            n += records[i] == records[i - 1] ? 1 : 0;
+        return n > 0 ? QStringLiteral(", %1 alike the one before").arg(n) : QString();
+    };
     QStringList commands;
     for (const PlannedCommand& c : plan.commands)
         commands << commandName(c.kind);
     QStringList faults;
     for (const PlannedFault& f : plan.faults)
         faults << QStringLiteral("%1 [%2]").arg(faultKindName(f.kind), f.text);
-    return QStringLiteral("  pen: %1 scans (lengths %2), %3 kept words, first block %4 ms, erase %5 ms%6\n"
+    return QStringLiteral("  pen: %1 scans (lengths %2%18), %3 kept words%19, first block %4 ms, erase %5 ms%6\n"
                           "  settings: speed index %7, load %8, separator %9, last blank %10, colour %11, "
                           "size %12, keep %13 words, auto-delete %14, auto-save %15\n"
                           "  commands: %16\n"
@@ -400,7 +412,8 @@ QString describePlan(const RunPlan& plan)
         .arg(onOff(s.showFarbe)).arg(onOff(s.showSize)).arg(s.uebersetzungszeilen)
         .arg(onOff(s.autoDelete)).arg(onOff(s.autoSave))
         .arg(commands.join(QStringLiteral(", ")))
-        .arg(faults.isEmpty() ? QStringLiteral("none") : faults.join(QStringLiteral("; ")));
+        .arg(faults.isEmpty() ? QStringLiteral("none") : faults.join(QStringLiteral("; ")))
+        .arg(alike(m.scans), alike(m.words));
 }
 
 } // namespace vellix::soak

@@ -19,6 +19,8 @@ constexpr int kBlockHeaderState = 132;
 constexpr int kTextBlockState = 1004;
 constexpr int kKeptWordState = 1008;
 constexpr int kStatusRecordState = 130;
+constexpr int kAcknowledgeState = 5;
+constexpr int kRepeatState = 6;
 
 QString bytesText(const QByteArray& bytes)
 {
@@ -191,6 +193,21 @@ private:
         for (const WireEvent& e : r_.wire)
             if (e.kind == WireEvent::Read && e.state == kBlockHeaderState && e.value == kEndOfData && e.waitingAfter > 0)
                 v_.notes << QStringLiteral("end of data taken while %1 more bytes waited").arg(e.waitingAfter);
+        // A repeat request with nothing from the pen since the acknowledgement before it: the
+        // pen either missed the acknowledgement or its whole next record was lost.
+        bool sinceAck = false;
+        bool penAnswered = false;
+        for (const WireEvent& e : r_.wire) {
+            if (e.kind == WireEvent::Sent && e.state == kAcknowledgeState && e.value == 0x05) {
+                sinceAck = true;
+                penAnswered = false;
+            } else if (e.kind == WireEvent::Read || (e.kind == WireEvent::FlushInput && e.value != 0)) {
+                penAnswered = true;
+            } else if (e.kind == WireEvent::Sent && e.state == kRepeatState && e.value == 0x06) {
+                silentRepeat_ = silentRepeat_ || (sinceAck && !penAnswered);
+                sinceAck = false;
+            }
+        }
         // Requests the pen did not take as such, e.g. a repeat request after its end of data.
         static const QRegularExpression ignored(QStringLiteral("(0x[0-9A-F]{2}) is no command, ignored"));
         for (const QString& line : r_.penLog)
@@ -216,6 +233,10 @@ private:
 
         if (completed()) {
             if (fetched != expected.text) {
+                if (twinLostWhole(r_.penBefore.scans, [&](const std::vector<emulator::Scan>& fewer) {
+                        return renderScans(fewer, r_.textBefore.isEmpty(), rules).text == fetched;
+                    }))
+                    return;
                 wrongResult(QStringLiteral("completed fetch differs"), differenceText(fetched, expected, whole, scans));
                 return;
             }
@@ -294,6 +315,11 @@ private:
         const emulator::PenMemory& after = r_.penAfter;
         const auto expectedWords = lastWords(before.words, s_.uebersetzungszeilen);
         if (completed()) {
+            if (after.scans.empty() && after.words != expectedWords
+                && twinLostWhole(before.words, [&](const std::vector<emulator::KeptWord>& fewer) {
+                       return after.words == lastWords(fewer, s_.uebersetzungszeilen);
+                   }))
+                return;
             if (!after.scans.empty() || after.words != expectedWords)
                 wrongResult(QStringLiteral("completed erase left the wrong pen"),
                             QStringLiteral("pen holds %1 scans and words %2; expected no scans and words %3 "
@@ -310,16 +336,16 @@ private:
                           .arg(after.scans.size()).arg(before.scans.size()).arg(wordsText(after.words), wordsText(before.words)));
             return;
         }
-        // Whatever was written back must be the pen's own words, each at most once.
+        // Whatever was written back must be the pen's own words, each at most as often as
+        // the pen held it.
         std::vector<emulator::KeptWord> seen;
         for (const emulator::KeptWord& w : after.words) {
-            if (std::find(before.words.begin(), before.words.end(), w) == before.words.end()
-                || std::find(seen.begin(), seen.end(), w) != seen.end()) {
+            seen.push_back(w);
+            if (std::count(seen.begin(), seen.end(), w) > std::count(before.words.begin(), before.words.end(), w)) {
                 wrongResult(QStringLiteral("kept word doubled or made up"),
                             QStringLiteral("pen holds words %1, held %2").arg(wordsText(after.words), wordsText(before.words)));
                 return;
             }
-            seen.push_back(w);
         }
         if (after.words != expectedWords)
             v_.notes << QStringLiteral("kept words lost after a failure was shown");
@@ -406,11 +432,36 @@ private:
             violation(QStringLiteral("idle link in a wrong state"), wrong.join(QStringLiteral(", ")));
     }
 
+    // Whether the result is the pen's records with one of two equal neighbours left out, after
+    // a repeat request on a silent line: the bytes are exactly those of a lost acknowledgement,
+    // which the link takes it for. Noted as the limit of the protocol it is.
+    template <typename Record, typename Matches>
+    bool twinLostWhole(const std::vector<Record>& records, Matches matches)
+    {
+        if (!silentRepeat_)
+            return false;
+        for (size_t i = 1; i < records.size(); ++i) {
+            if (!(records[i] == records[i - 1]))
+                continue;
+            std::vector<Record> fewer = records;
+            fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+            if (matches(fewer)) {
+                v_.findings.push_back({Finding::LineLimit, QStringLiteral("one of two equal records lost whole"),
+                                       QStringLiteral("record %1 of %2 missing; the line was silent from an "
+                                                      "acknowledgement to the repeat request after it")
+                                           .arg(i + 1).arg(records.size())});
+                return true;
+            }
+        }
+        return false;
+    }
+
     const CommandRecord& r_;
     const PcSettings& s_;
     Verdict v_;
     bool unseenDamage_ = false;
     QString unseenWhy_;
+    bool silentRepeat_ = false;
 };
 
 } // namespace

@@ -182,6 +182,8 @@ private:
     bool partHasStalled();
     int partSilenceLimitMs() const;
     bool byteFollowsWithin(int ms);
+    bool penAnsweredAcknowledgement() const;
+    std::uint8_t takeHeaderByte();
     int endMarkerGraceMs() const;
     void failWriteBack();
 
@@ -193,10 +195,12 @@ private:
     LinkFields f_;
     CharAttributes insertion_; // colour and size in force for the next fetched character
 
-    // A repeat request after an acknowledged block cannot tell whether the pen missed the
-    // acknowledgement (it sends that block again) or the next block was lost on the line (it
-    // sends the next one). The acknowledged block is taken out as the repeat asks, but kept
-    // here, so that it comes back when the pen sends something else or the fetch ends.
+    // A repeat request after an acknowledged block, with the line silent since the
+    // acknowledgement, cannot tell whether the pen missed the acknowledgement (it sends that
+    // block again) or heard it and the whole next block was lost (it sends the next one). The
+    // acknowledged block is taken out as the repeat asks, but kept here, so that it comes back
+    // when the pen sends something else or the fetch ends. When the pen sent anything at all
+    // after the acknowledgement, it heard it: the block stays and nothing is kept aside.
     struct WithdrawnBlock {
         std::vector<std::uint8_t> body;
         WrittenText text;
@@ -214,10 +218,14 @@ private:
     // The kept-word write-back ends with 0x0A; leaving it otherwise with words still to
     // confirm is a failure the user must see.
     bool writeBackOpen_ = false;
-    // The same for kept words: the record stored last, and after a repeat request the record
-    // that a resend would repeat.
+    // The same for kept words: the record stored last, and after a repeat request on a line
+    // silent since its acknowledgement the record that a resend would repeat.
     std::optional<std::array<std::uint8_t, 4>> lastRecord_;
     std::optional<std::array<std::uint8_t, 4>> resentRecord_;
+    // Whether the pen answered the last acknowledgement: bytes already waiting when it went
+    // out came before it; a byte beyond them, taken or still waiting, is the pen's answer.
+    int bytesBeforeAck_ = 0;
+    int bytesTakenSinceAck_ = 0;
     int waitBase_ = 6;
     // When the tick the timer was last started for is due (microseconds of the link's clock);
     // polls keep to their schedule from it. -1 while none is.

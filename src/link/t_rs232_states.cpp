@@ -33,8 +33,11 @@ constexpr int kMaxEraseDots = 60;
 // lines and a busy computer stretch it like every other wait of the transfer.
 constexpr int kMinPartSilenceMs = 3000;
 constexpr int kPartSilenceWaits = 20;
-// How long an end marker must stand alone before it counts as the end of the data.
-constexpr int kMinEndMarkerGraceMs = 50;
+// How long an end marker must stand alone before it counts as the end of the data: a stray
+// byte is followed by the next one within a byte time or two, and the margin covers the time
+// the port takes to hand a byte on.
+constexpr int kEndMarkerGraceBytes = 3;
+constexpr int kEndMarkerGraceMarginMs = 50;
 
 PenConfigExchange& requireExchange(PenConfigExchange* exchange)
 {
@@ -206,13 +209,13 @@ void T_RS232::stateBlockHeader()
     // A reply that comes late still counts, even after the give-up above.
     if (!waitForByte())
         return;
-    f_.replyByte = com->readByte();
+    f_.replyByte = takeHeaderByte();
     if (f_.replyByte == kEndOfData && byteFollowsWithin(endMarkerGraceMs())
         && com->peekByte(1) == kBlockFollows) {
         // After its end of data the pen is silent until it is asked again, so an end marker
         // with a block header right behind it is a stray byte on the line. Taking it for the
         // end would lose the rest of the pen's text (or its kept words, and erase them).
-        f_.replyByte = com->readByte();
+        f_.replyByte = takeHeaderByte();
     }
     if (f_.replyByte == kEndOfData) {
         if (f_.keepMode) {
@@ -226,7 +229,7 @@ void T_RS232::stateBlockHeader()
             startWaitingForPart();
             setState(KeptWordRecord, 1);
         } else if (waitForByte()) {
-            f_.blockLen = com->readByte();
+            f_.blockLen = takeHeaderByte();
             startWaitingForPart();
             setState(TextBlock, 1);
         }
@@ -364,7 +367,8 @@ void T_RS232::stateKeptWordRecord()
     }
     for (int n = 0; n < KeptWords::kRecordSize; ++n)
         com->readByte();
-    // The same record right after a repeat request is the pen sending it again.
+    // After a repeat request on a line silent since the acknowledgement, the record taken
+    // before it, sent again: it stands once. Anything else is the next word, even one alike.
     if (!(resentRecord_ && *resentRecord_ == record)) {
         transli.store(record);
         lastRecord_ = record;
@@ -373,9 +377,18 @@ void T_RS232::stateKeptWordRecord()
     setState(Acknowledge, 1);
 }
 
+std::uint8_t T_RS232::takeHeaderByte()
+{
+    const std::uint8_t byte = com->readByte();
+    ++bytesTakenSinceAck_;
+    return byte;
+}
+
 void T_RS232::stateAcknowledge()
 {
     f_.tries = 1;
+    bytesBeforeAck_ = com->bytesWaiting();
+    bytesTakenSinceAck_ = 0;
     com->sendByte(0x05);
     setState(BlockHeader, f_.waitFactor);
 }
@@ -383,15 +396,27 @@ void T_RS232::stateAcknowledge()
 void T_RS232::stateRepeat()
 {
     status(QStringLiteral("> REPEAT"));
+    // The pen sends again what it sent last. After a block or kept word that failed its check
+    // (or stopped coming) that is the failed one, which was never taken. After one that was
+    // taken and acknowledged, it is that one again when the pen missed the acknowledgement,
+    // or the next one when the pen heard it and what it sent was lost. Any byte from the pen
+    // since the acknowledgement shows that it heard it: what was taken stays, and whatever
+    // comes next is new, however much it looks like it. Only a line that stayed silent leaves
+    // it open; there a lost acknowledgement (one byte) is far likelier than a whole lost
+    // record, so the record taken last is replaced by the one that comes, unless that differs
+    // from it and so cannot be the same record sent again.
+    const bool ackInDoubt = (blockRendered_ || lastRecord_) && !penAnsweredAcknowledgement();
+    if (blockRendered_ && !ackInDoubt)
+        writer_.markBlockStart(); // the acknowledged block stays where it is
     WrittenText removed = writer_.removeLastBlock();
-    if (blockRendered_) {
+    if (blockRendered_ && ackInDoubt) {
         withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed), renderState()};
         // The block is out again: what comes next follows what stood before it, with the
         // attributes that were in force then.
         setRenderState(beforeBlock_);
     }
     blockRendered_ = false;
-    if (f_.keepMode && lastRecord_)
+    if (f_.keepMode && lastRecord_ && ackInDoubt)
         resentRecord_ = lastRecord_;
     lastRecord_.reset();
     f_.blockChars = 0;
@@ -547,10 +572,18 @@ int T_RS232::partSilenceLimitMs() const
 
 int T_RS232::endMarkerGraceMs() const
 {
-    // A header behind a stray byte follows within a few byte times; the pen's own answers
-    // may take up to one wait of the transfer.
-    const int byteMs = 11000 / std::max(300, int(f_.baudRate)) + 1;
-    return std::max(kMinEndMarkerGraceMs, int(f_.waitFactor) + 3 * byteMs);
+    // Counted in byte times at the line speed (11 bits a byte: start, eight data bits, parity
+    // and stop), not in the waits of the transfer: the background load stretches those for a
+    // busy computer, but the bytes come at the line's pace, and at 300 Bd with the highest
+    // load the end of every fetch (and the erase after a kept-words fetch) would wait 18 s.
+    const int baud = std::max(300, int(f_.baudRate));
+    const int byteMs = (11000 + baud - 1) / baud;
+    return kEndMarkerGraceMarginMs + kEndMarkerGraceBytes * byteMs;
+}
+
+bool T_RS232::penAnsweredAcknowledgement() const
+{
+    return bytesTakenSinceAck_ + com->bytesWaiting() > bytesBeforeAck_;
 }
 
 bool T_RS232::byteFollowsWithin(int ms)

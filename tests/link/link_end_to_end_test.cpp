@@ -160,3 +160,34 @@ TEST(LinkEndToEnd, HangUpMidTransfer)
     EXPECT_EQ(e.host.status(), QStringLiteral("COM PORT ?"));
     EXPECT_FALSE(e.host.detail.isEmpty());
 }
+
+TEST(LinkEndToEnd, EqualNeighboursWithTheHeaderOfTheSecondLost)
+{
+    // The pen holds two scans alike and two kept words alike; the first sending of the second
+    // loses its header on the line. The bytes behind it show that the pen heard the
+    // acknowledgement, so what comes after the repeat request is the second, not the first again.
+    const QString memory = QStringLiteral("timing latency=1 erase=200 paced=yes\n"
+                                          "fault drop block=2 byte=0\n"
+                                          "word 0x01 0x02 0x03\nword 0x01 0x02 0x03\nword 0x04 0x05 0x06\n"
+                                          "scan | same\nscan | same\nscan | last\n");
+    {
+        EndToEnd e(memory);
+        e.settings.trennzeichenIndex = 1;
+        e.link->B_TavikClick();
+        ASSERT_TRUE(e.waitIdle()) << e.host.status().toStdString();
+        EXPECT_EQ(e.host.edit->text(), QStringLiteral("same same last"));
+        EXPECT_TRUE(e.host.statuses.contains(QStringLiteral("> REPEAT")));
+    }
+    {
+        EndToEnd e(memory);
+        e.settings.uebersetzungszeilen = 5;
+        e.prompts.questionAnswers = {true};
+        e.link->TavikLoeschenClick();
+        ASSERT_TRUE(e.waitIdle(40000)) << e.host.status().toStdString();
+        EXPECT_TRUE(e.host.statuses.contains(QStringLiteral("> REPEAT")));
+        const PenMemory after = e.pen.memory();
+        EXPECT_TRUE(after.scans.empty());
+        EXPECT_EQ(after.words, (std::vector<KeptWord>{KeptWord{{1, 2, 3}}, KeptWord{{1, 2, 3}},
+                                                      KeptWord{{4, 5, 6}}}));
+    }
+}

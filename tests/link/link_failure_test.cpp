@@ -281,9 +281,14 @@ TEST(LinkFailures, StrayEndMarker)
         {"noise behind the real end", false, {}, {0x00}, 0, 0},
         {"damaged end marker: asked again, the pen sends it again", false, {}, {}, 1, 1},
     };
+    // On a fast line, and on the slowest with the waits stretched most: the wait for a
+    // header behind an end marker is counted in byte times, not in the waits of the transfer.
+    for (const auto& [speedIndex, load] : {std::pair{8, 3}, std::pair{0, 40}})
     for (const Case& c : cases) {
+        SCOPED_TRACE("speed index " + std::to_string(speedIndex) + ", load " + std::to_string(load));
         LinkRig rig;
-        rig.settings.speedIndex = 8;
+        rig.settings.speedIndex = speedIndex;
+        rig.settings.last = load;
         rig.settings.trennzeichenIndex = 1;
         rig.settings.uebersetzungszeilen = 5;
         rig.link().FormCreate();
@@ -493,6 +498,65 @@ TEST(LinkFailures, KeptWordSentAgainIsKeptOnce)
     rig.link().TavikLoeschenClick();
     rig.run();
     EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, b}));
+}
+
+TEST(LinkFailures, EqualNeighboursAreKeptApartAfterARepeatRequest)
+{
+    // Two scans or kept words alike, one after the other. Whether the record after a repeat
+    // request is the one already taken again or the next one is told by what came after the
+    // acknowledgement: any byte of the pen's means it heard it and moved on; a silent line
+    // means the acknowledgement was lost and the pen sends the same record again. (A second
+    // record lost whole, every byte of it, leaves the line just as silent: that one the
+    // bytes cannot tell from a lost acknowledgement.)
+    struct Case {
+        const char* name;
+        std::set<int> lostHeaders;
+        std::map<int, std::uint8_t> strayBefore;
+        std::map<int, std::uint8_t> strayAfter;
+        std::set<int> deaf;
+        std::set<int> corrupt;
+    };
+    const Case cases[] = {
+        {"header of the second sending lost, the rest arrives", {1}, {}, {}, {}, {}},
+        {"noise before the second sending", {}, {{1, 0x00}}, {}, {}, {}},
+        {"second sending with a wrong check byte", {}, {}, {}, {}, {1}},
+        {"acknowledgement of the first not heard: the first comes again", {}, {}, {}, {0}, {}},
+        {"a stray byte behind the first, then its acknowledgement not heard", {}, {}, {{0, 0x55}},
+         {0}, {}},
+    };
+    for (const Case& c : cases) {
+        for (bool keptWords : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (keptWords ? ", kept words" : ", text"));
+            LinkRig rig;
+            rig.settings.speedIndex = 8;
+            rig.settings.trennzeichenIndex = 1;
+            rig.settings.uebersetzungszeilen = 5;
+            rig.link().FormCreate();
+            const KeptRecord a = keptRecord(1, 2, 3), b = keptRecord(4, 5, 6);
+            rig.pen->scans = scans({"same", "same", "last"});
+            rig.pen->keptWords = {a, a, b};
+            rig.pen->lostHeaders = c.lostHeaders;
+            rig.pen->strayBefore = c.strayBefore;
+            rig.pen->strayAfter = c.strayAfter;
+            rig.pen->deafToAck = c.deaf;
+            if (keptWords)
+                for (int t : c.corrupt)
+                    rig.pen->corruptKeptRecord.insert(t);
+            else
+                rig.pen->corruptCheck = c.corrupt;
+            fetchOrEraseWithKeptWords(rig, keptWords);
+            rig.run();
+            EXPECT_EQ(repeatsOf(rig), 1);
+            EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE"));
+            if (keptWords) {
+                EXPECT_EQ(rig.pen->erases, 1);
+                EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a, a, b}));
+            } else {
+                EXPECT_EQ(rig.host.edit->text(), QStringLiteral("same same last"));
+                EXPECT_EQ(rig.link().charsLoaded(), 14);
+            }
+        }
+    }
 }
 
 TEST(LinkFailures, StatusRequestWithoutTheRecord)

@@ -648,3 +648,57 @@ TEST(LinkFlows, PollsOfABlockKeepToTheirSchedule)
     EXPECT_EQ(rig.host.edit->text(), QString::fromStdString("a" + long_));
     EXPECT_EQ(rig.pen->misheardByPc, 0);
 }
+
+TEST(LinkFlows, EndOfDataIsTakenWithinAFewByteTimes)
+{
+    // An end marker waits a moment for a block header behind it, which would make it a stray
+    // byte; a header follows a stray byte within a byte time or two. So the wait is counted
+    // in byte times at the line speed, whatever the background load stretches the waits to.
+    struct Case {
+        int speedIndex;
+        int load;
+        std::int32_t baud;
+    };
+    for (const Case& c : {Case{0, 40, 300}, Case{0, 3, 300}, Case{8, 3, 115200}, Case{8, 40, 115200}}) {
+        for (bool keptWords : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.baud) + " Bd, load " + std::to_string(c.load)
+                         + (keptWords ? ", kept words" : ", text"));
+            LinkRig rig;
+            rig.settings.speedIndex = c.speedIndex;
+            rig.settings.last = c.load;
+            rig.settings.uebersetzungszeilen = 5;
+            rig.link().FormCreate();
+            const KeptRecord a = keptRecord(1, 2, 3);
+            rig.pen->scans = {PenScan::text("one")};
+            rig.pen->keptWords = {a};
+            if (keptWords) {
+                rig.prompts.questionAnswers = {true};
+                rig.link().TavikLoeschenClick();
+            } else {
+                rig.link().B_TavikClick();
+            }
+            rig.run();
+
+            // The end marker of the fetch, and the tick that took it.
+            const auto end = std::find_if(rig.port->arrived.begin(), rig.port->arrived.end(),
+                                          [](const SentByte& b) { return b.byte == 0x83; });
+            ASSERT_NE(end, rig.port->arrived.end());
+            std::int64_t takenFrom = -1;
+            for (const TickRecord& t : rig.ticks)
+                if (t.state == T_RS232::BlockHeader && t.timeUs <= timeOfSent(*rig.port, keptWords ? 0x07 : 0x01))
+                    takenFrom = std::max(t.timeUs, end->timeUs);
+            ASSERT_GE(takenFrom, 0);
+            const std::int64_t fewByteTimesUs = 4 * 11'000'000LL / c.baud + 60'000;
+            if (keptWords) {
+                // The erase follows the end of the kept words after the state's own 300 ms.
+                EXPECT_LE(timeOfSent(*rig.port, 0x07) - takenFrom, fewByteTimesUs + 300'000);
+                EXPECT_EQ(rig.pen->erases, 1);
+                EXPECT_EQ(rig.pen->writtenBack, (std::vector<KeptRecord>{a}));
+            } else {
+                EXPECT_LE(timeOfSent(*rig.port, 0x01) - takenFrom, fewByteTimesUs);
+                EXPECT_EQ(rig.host.edit->text(), QStringLiteral("one"));
+            }
+            EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE"));
+        }
+    }
+}

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run is drawn from its seed alone, so that `--seed N --runs 1` brings back exactly the
-// run that went wrong; and the pen it draws never holds what the protocol cannot tell apart.
+// run that went wrong; and some pens hold equal neighbours, which the link must keep apart.
 #include "soak/run_plan.h"
 
 #include <gtest/gtest.h>
@@ -25,19 +25,20 @@ TEST(SoakRunPlan, TheSameSeedGivesTheSameRun)
     EXPECT_NE(describePlan(makeRunPlan(1)), describePlan(makeRunPlan(2)));
 }
 
-TEST(SoakRunPlan, PensHoldOnlyWhatTheWireCanTellApart)
+TEST(SoakRunPlan, PensOfManyKindsSomeWithEqualNeighbours)
 {
     int faults = 0;
+    int twinScans = 0;
+    int twinWords = 0;
     for (std::uint64_t seed = 1; seed <= 500; ++seed) {
         const RunPlan plan = makeRunPlan(seed);
         const auto& m = plan.scenario.memory;
         for (size_t i = 1; i < m.scans.size(); ++i)
-            EXPECT_NE(m.scans[i], m.scans[i - 1]) << "seed " << seed << ": equal neighbouring scans";
+            twinScans += m.scans[i] == m.scans[i - 1] ? 1 : 0;
+        for (size_t i = 1; i < m.words.size(); ++i)
+            twinWords += m.words[i] == m.words[i - 1] ? 1 : 0;
         for (const auto& scan : m.scans)
             EXPECT_LE(scan.size(), 255u) << "seed " << seed;
-        for (size_t i = 0; i < m.words.size(); ++i)
-            for (size_t j = i + 1; j < m.words.size(); ++j)
-                EXPECT_NE(m.words[i], m.words[j]) << "seed " << seed << ": a kept word twice";
         if (m.config.mode != 0) {
             EXPECT_EQ(m.config.source + m.config.target, 1) << "seed " << seed << ": translate mode is German-English only";
         }
@@ -46,4 +47,7 @@ TEST(SoakRunPlan, PensHoldOnlyWhatTheWireCanTellApart)
         faults += static_cast<int>(plan.faults.size());
     }
     EXPECT_GT(faults, 400) << "most runs carry a fault";
+    // A scan read twice, a word kept twice: the soak must meet them often enough.
+    EXPECT_GT(twinScans, 50);
+    EXPECT_GT(twinWords, 50);
 }

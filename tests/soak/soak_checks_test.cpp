@@ -192,12 +192,78 @@ TEST_F(SoakJudge, Erase)
         {"not erased, failure shown", record.penBefore.scans, record.penBefore.words, "ERROR", {}},
         {"erased, write-back cut short, failure shown", {}, {kept[0]}, "ERROR", {}},
         {"a word written back twice", {}, {kept[0], kept[0]}, "ERROR", {"kept word doubled or made up"}},
+        {"a word the pen never held", {}, {KeptWord{{9, 9, 9}}}, "ERROR", {"kept word doubled or made up"}},
     };
     for (const Case& c : cases) {
         record.penAfter.scans = c.scans;
         record.penAfter.words = c.words;
         record.statuses = c.shownFailure.isEmpty() ? QStringList{} : QStringList{c.shownFailure};
         EXPECT_EQ(violationKinds(judge()), c.violations) << c.name;
+    }
+}
+
+TEST_F(SoakJudge, EqualNeighbours)
+{
+    // The pen held the same scan twice, and the same word twice. Losing one of them is the
+    // link's fault, unless the line was silent from an acknowledgement to the repeat request
+    // after it: those bytes are a lost acknowledgement's too, and the link takes them so.
+    record.penBefore.scans = {scan("one"), scan("one"), scan("two")};
+    record.penBefore.words = {KeptWord{{1, 2, 3}}, KeptWord{{4, 5, 6}}, KeptWord{{4, 5, 6}}};
+    settings.uebersetzungszeilen = 3;
+    const auto wire = [this](bool penAnswered) {
+        record.wire.clear();
+        const auto add = [this](WireEvent::Kind kind, int state, int value) {
+            WireEvent e;
+            e.kind = kind;
+            e.tick = static_cast<int>(record.wire.size()) + 1;
+            e.state = state;
+            e.value = value;
+            record.wire.push_back(e);
+        };
+        add(WireEvent::Sent, 5, 0x05);
+        if (penAnswered)
+            add(WireEvent::Read, 132, 0x03); // what was left of a record that lost its header
+        add(WireEvent::FlushInput, 6, penAnswered ? 4 : 0);
+        add(WireEvent::Sent, 6, 0x06);
+    };
+    struct Case {
+        const char* name;
+        bool erase;
+        QString fetched;
+        std::vector<KeptWord> wordsAfter;
+        bool penAnswered;
+        bool violation;
+        bool lineLimit;
+    };
+    const std::vector<KeptWord> all = record.penBefore.words;
+    const std::vector<KeptWord> oneTwinLess = {all[0], all[1]};
+    const Case cases[] = {
+        {"both scans", false, "one one two", {}, false, false, false},
+        {"one scan lost, the pen had answered", false, "one two", {}, true, true, false},
+        {"one scan lost on a silent line", false, "one two", {}, false, false, true},
+        {"a scan lost that has no twin", false, "one one", {}, false, true, false},
+        {"both words", true, {}, all, false, false, false},
+        {"one word lost, the pen had answered", true, {}, oneTwinLess, true, true, false},
+        {"one word lost on a silent line", true, {}, oneTwinLess, false, false, true},
+    };
+    for (const Case& c : cases) {
+        record.statuses.clear();
+        if (c.erase) {
+            record.kind = CommandKind::Erase;
+            record.textAfter.clear();
+            record.penAfter.scans.clear();
+            record.penAfter.words = c.wordsAfter;
+        } else {
+            fetched(c.fetched);
+            record.penAfter = record.penBefore;
+        }
+        wire(c.penAnswered);
+        const Verdict v = judge();
+        EXPECT_EQ(v.violated(), c.violation) << c.name;
+        const bool lineLimit = std::any_of(v.findings.begin(), v.findings.end(), [](const Finding& f) {
+            return f.severity == Finding::LineLimit;
+        });
+        EXPECT_EQ(lineLimit, c.lineLimit) << c.name;
     }
 }
 

@@ -127,8 +127,10 @@ void FakePort::flushOutput()
 
 void FakePort::receive(std::uint8_t byte)
 {
-    if (open_)
-        input.push_back(byte);
+    if (!open_)
+        return;
+    input.push_back(byte);
+    arrived.push_back({nowUs, baud_, byte});
 }
 
 void FakePort::receive(std::initializer_list<std::uint8_t> bytes)

@@ -46,6 +46,8 @@ public:
     // Bytes sent by the link, in order, and their simulated times.
     std::vector<std::uint8_t> sentBytes() const;
     std::vector<SentByte> sent;
+    // Bytes that reached the open port from the far end, with their times of arrival.
+    std::vector<SentByte> arrived;
     std::deque<std::uint8_t> input;
 
     std::int64_t nowUs = 0;             // simulated time, kept by the test's clock

@@ -246,6 +246,10 @@ void SimulatedPen::sendCurrent()
     }
     if (onTransmission)
         onTransmission(transmission);
+    if (const auto stray = strayAfter.find(transmission); stray != strayAfter.end())
+        bytes.push_back(stray->second);
+    if (lostHeaders.count(transmission))
+        bytes.erase(bytes.begin());
     if (const auto stray = strayBefore.find(transmission); stray != strayBefore.end())
         bytes.insert(bytes.begin(), stray->second);
     const auto cut = truncated.find(transmission);

@@ -64,6 +64,8 @@ public:
     std::uint8_t writeBackReady = 0x85;  // the answer to 0x08
     bool answerWriteBack = true;         // whether 0x08 is answered at all
     std::map<int, std::uint8_t> strayBefore; // a stray byte on the line before transmission n
+    std::map<int, std::uint8_t> strayAfter;  // a stray byte on the line right behind transmission n
+    std::set<int> lostHeaders;           // transmissions whose 0x84 is lost, the rest arrives
     std::vector<std::uint8_t> afterEnd;  // stray bytes right behind the end marker
     int damagedEnds = 0;                 // end markers that arrive as 0x93
     bool answerStatus = true;
