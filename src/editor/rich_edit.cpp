@@ -54,6 +54,7 @@ RichEdit::RichEdit(QWidget* parent)
     setTabChangesFocus(false); // the tab key types a tab into the text
     setLineWrapMode(QTextEdit::WidgetWidth);
     longRunWrap_ = new LongRunWrap(this);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::keepGlyphsOfLongParagraphs);
 }
 
 QString RichEdit::text() const

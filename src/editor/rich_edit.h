@@ -109,6 +109,9 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Long paragraphs keep the glyphs of their layout (rich_edit_layout.cpp).
+    void keepGlyphsOfLongParagraphs(int from, int removed, int added);
+
     bool plainTextMode_ = false;
     LongRunWrap* longRunWrap_ = nullptr;
 };
