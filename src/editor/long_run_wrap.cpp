@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace vellix {
 
 namespace {
