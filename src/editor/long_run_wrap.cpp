@@ -102,7 +102,9 @@ void LongRunWrap::contentsChanged(int from, int removed, int added)
         }
         return;
     }
-    if (added <= 0)
+    // An insertion can lengthen a run, and so can a removal: of the blank between two runs,
+    // or of a paragraph break (the pen's text joins the pieces it cut a paragraph into).
+    if (removed <= 0 && added <= 0)
         return;
     if (added > kLargeChange ? hasLongRun(*edit_->document()) : longRunAround(from, added))
         setBreakAnywhere(true);
@@ -110,8 +112,8 @@ void LongRunWrap::contentsChanged(int from, int removed, int added)
 
 bool LongRunWrap::longRunAround(int from, int added) const
 {
-    // A run that the insertion made long lies within kLongRun characters of the inserted text,
-    // or inside it. Reading character by character keeps a keystroke in a long paragraph from
+    // A run that the change made long lies within kLongRun characters of the changed text, or
+    // inside it. Reading character by character keeps a keystroke in a long paragraph from
     // copying the paragraph.
     const QTextDocument* doc = edit_->document();
     const int first = std::max(0, from - kLongRun);

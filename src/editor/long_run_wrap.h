@@ -46,7 +46,7 @@ public:
 private:
     void setBreakAnywhere(bool anywhere);
     void contentsChanged(int from, int removed, int added);
-    // Whether a run of kLongRun touches the inserted range [from, from + added).
+    // Whether a run of kLongRun touches the changed range [from, from + added).
     bool longRunAround(int from, int added) const;
 
     QTextEdit* edit_;

@@ -177,6 +177,20 @@ TEST_F(LongLines, TypingAndInsertingSwitchOnceARunGrowsLong)
          [&](RichEdit& e) { e.insertFormatted(half + QLatin1Char(' '), {}); e.insertFormatted(half, {}); }, false},
         {"the second half before the first",
          [&](RichEdit& e) { e.insertFormatted(half, {}); e.setSelStart(0); e.insertFormatted(half, {}); }, true},
+        {"the blank between two halves deleted with the key",
+         [&](RichEdit& e) {
+             e.insertFormatted(half + QLatin1Char(' ') + half, {});
+             e.setSelStart(half.size());
+             QTest::keyClick(&e, Qt::Key_Delete);
+         },
+         true},
+        {"the break between two halves deleted with the key",
+         [&](RichEdit& e) {
+             e.insertFormatted(half + QLatin1Char('\n') + half, {});
+             e.setSelStart(half.size() + 2);
+             QTest::keyClick(&e, Qt::Key_Backspace);
+         },
+         true},
         {"halves in two paragraphs",
          [&](RichEdit& e) { e.insertFormatted(half + QLatin1Char('\n'), {}); e.insertFormatted(half, {}); }, false},
         {"a large paste with the run at its far end",
