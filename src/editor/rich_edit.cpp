@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rich_edit.h"
 
+#include "long_run_wrap.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,6 +53,8 @@ RichEdit::RichEdit(QWidget* parent)
     setAcceptRichText(true);
     setTabChangesFocus(false); // the tab key types a tab into the text
     setLineWrapMode(QTextEdit::WidgetWidth);
+    longRunWrap_ = new LongRunWrap(this);
+    connect(document(), &QTextDocument::contentsChange, this, &RichEdit::keepGlyphsOfLongParagraphs);
 }
 
 QString RichEdit::text() const
@@ -232,6 +236,11 @@ bool RichEdit::wordWrap() const
 void RichEdit::setWordWrap(bool wrap)
 {
     setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+bool RichEdit::breaksLinesAnywhere() const
+{
+    return longRunWrap_->breaksAnywhere();
 }
 
 } // namespace vellix

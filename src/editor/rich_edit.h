@@ -22,6 +22,8 @@ class QTextCursor;
 
 namespace vellix {
 
+class LongRunWrap;
+
 class RichEdit : public QTextEdit {
     Q_OBJECT
 public:
@@ -68,6 +70,9 @@ public:
     void setPlainTextMode(bool plain) { plainTextMode_ = plain; }
     bool wordWrap() const;
     void setWordWrap(bool wrap);
+    // True while a run of characters without a break opportunity makes wrapped lines break
+    // anywhere instead of at word boundaries (see long_run_wrap.h).
+    bool breaksLinesAnywhere() const;
 
     // --- layout (rich_edit_layout.cpp) ---
     // Tab stops of the paragraphs of the selection, in points; at most 32 are kept.
@@ -104,7 +109,11 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
+    // Long paragraphs keep the glyphs of their layout (rich_edit_layout.cpp).
+    void keepGlyphsOfLongParagraphs(int from, int removed, int added);
+
     bool plainTextMode_ = false;
+    LongRunWrap* longRunWrap_ = nullptr;
 };
 
 } // namespace vellix

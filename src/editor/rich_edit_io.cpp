@@ -2,6 +2,7 @@
 // The text window's files: Rich Text Format and plain text, read and written whole.
 #include "rich_edit.h"
 
+#include "long_run_wrap.h"
 #include "platform/cp1252.h"
 #include "language/messages.h"
 #include "platform/atomic_file.h"
@@ -33,14 +34,14 @@ QString decodePlainText(const QByteArray& data)
     return decodeUtf8OrCp1252(data);
 }
 
-void insertPlainFile(QTextCursor& cursor, const QByteArray& data)
+QString plainFileText(const QByteArray& data)
 {
     QString text = decodePlainText(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // NUL and the other control characters of a binary file would only show as boxes.
     text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\n' && ch != u'\t'; });
-    cursor.insertText(text, QTextCharFormat());
+    return text;
 }
 
 } // namespace
@@ -72,11 +73,18 @@ void RichEdit::loadFromFile(const QString& path)
     if (!plainTextMode_ && RtfReader::isRtf(data)) {
         RtfReader reader;
         done = reader.read(QByteArrayView(data), cursor);
-        if (!done)
+        if (done)
+            longRunWrap_->adaptToDocument();
+        else
             doc->clear(); // what the failed reading inserted is no part of the plain text
     }
-    if (!done)
-        insertPlainFile(cursor, data);
+    if (!done) {
+        // The line breaking is chosen before the text goes in, so that the view lays out a
+        // paragraph without blanks only once, breaking it anywhere.
+        const QString text = plainFileText(data);
+        longRunWrap_->prepareFor(text);
+        cursor.insertText(text, QTextCharFormat());
+    }
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 

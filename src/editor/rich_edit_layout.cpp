@@ -20,6 +20,8 @@ namespace {
 // program speaks of points, as the text window's documents do.
 constexpr qreal kPixelsPerPoint = 96.0 / 72.0;
 constexpr int kMaxTabStops = 32;
+// Paragraphs longer than this keep their shaped glyphs between layout, caret and painting.
+constexpr int kLongParagraph = 10000;
 
 // The CR LF text from crlfStart on, at most length characters; paragraph breaks as CR LF and
 // line separators as vertical tabs, as RichEdit::text() gives them.
@@ -112,6 +114,20 @@ int RichEdit::lineCount() const
     if (doc->lastBlock().length() <= 1)
         --lines;
     return std::max(0, lines);
+}
+
+void RichEdit::keepGlyphsOfLongParagraphs(int from, int /*removed*/, int added)
+{
+    // A paragraph's layout throws its shaped glyphs away once its lines are broken, and every
+    // caret position, cursor query and repaint of a line shapes that line again. With word wrap
+    // off a paragraph is one line: each keystroke in a long one shaped all of it several times
+    // over. Long paragraphs keep their glyphs instead, at the cost of their memory.
+    const QTextDocument* doc = document();
+    const QTextBlock end = doc->findBlock(from + added).next();
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block != end; block = block.next()) {
+        if (block.length() > kLongParagraph)
+            block.layout()->setCacheEnabled(true);
+    }
 }
 
 } // namespace vellix
