@@ -42,11 +42,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool load(const QString& helpFile);
     void goToTopic(const QString& name);
     void goToStart();
+    // Scrolls the pinned topic's heading to the top of the page again.
+    void keepTopicInView();
     void fillContents();
     void fillIndex(const QString& prefix);
     void retranslate();
@@ -56,6 +59,10 @@ private:
 
     QString file_;
     QString topic_;
+    // The topic whose heading stays at the top while the page is laid out anew (the window
+    // opening, the lists beside it taking their width, the user resizing the window), until
+    // the user scrolls or clicks in the page.
+    QString pinnedTopic_;
     std::optional<HelpDocument> document_;
     QTabWidget* tabs_ = nullptr;
     QListWidget* contents_ = nullptr;
