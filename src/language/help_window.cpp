@@ -241,24 +241,34 @@ void HelpWindow::fitListsToEntries()
 
 void HelpWindow::present()
 {
-    if (!placed_) {
-        // The window has no owner to be placed by: it opens over the window that asked for
-        // help, and on its screen.
-        placed_ = true;
-        if (const QWidget* asking = QApplication::activeWindow(); asking && asking != this) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(asking->frameGeometry().center());
-            if (const QScreen* screen = asking->screen()) {
-                const QRect area = screen->availableGeometry();
-                frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-                frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-            }
-            move(frame.topLeft());
-        }
+    // The window has no owner to be placed by. Each time it opens it stands beside the
+    // window that asked for help, on its screen, on the side with more room, so that it
+    // covers as little of that window (a dialog waiting for the user, say) as it can.
+    if (!isVisible()) {
+        if (const QWidget* asking = QApplication::activeWindow(); asking && asking != this)
+            placeBeside(*asking);
     }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeBeside(const QWidget& asking)
+{
+    const QRect near = asking.frameGeometry();
+    QRect frame = frameGeometry();
+    const QScreen* screen = asking.screen();
+    const QRect area = screen ? screen->availableGeometry() : near.united(frame);
+    const int roomRight = area.right() - near.right();
+    const int roomLeft = near.left() - area.left();
+    if (roomRight >= roomLeft)
+        frame.moveLeft(std::min(near.right() + 1, area.right() + 1 - frame.width()));
+    else
+        frame.moveRight(std::max(near.left() - 1, area.left() + frame.width() - 1));
+    frame.moveTop(near.top());
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event)

@@ -54,6 +54,7 @@ private:
     void fillIndex(const QString& prefix);
     void retranslate();
     void present();
+    void placeBeside(const QWidget& asking);
     // Widens the lists' side so that every title and keyword shows whole.
     void fitListsToEntries();
 
@@ -70,7 +71,6 @@ private:
     QLineEdit* keyword_ = nullptr;
     QListWidget* index_ = nullptr;
     QTextBrowser* browser_ = nullptr;
-    bool placed_ = false;   // placed beside the asking window at its first showing
 };
 
 } // namespace vellix
