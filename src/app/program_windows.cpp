@@ -186,6 +186,9 @@ void connectEditingAids(ProgramWindows& w)
 
 ProgramWindows createWindows()
 {
+    // The windows are made in German, their design language, until the settings give theirs:
+    // Qt's own buttons speak German with them, also when the stored language does not exist.
+    installQtTranslation(0);
     ProgramWindows w;
     w.help = std::make_unique<HelpWindow>();
     w.help->install();

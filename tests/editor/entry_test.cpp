@@ -4,11 +4,18 @@
 #include "app/program_windows.h"
 #include "app/single_instance.h"
 #include "editor/t_main.h"
+#include "language/language_switch.h"
+#include "language/t_base_multi_lang.h"
+#include "platform/help.h"
 #include "support/scripted_prompts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +72,111 @@ TEST(ProgramWindows, ClosingTheMainWindowEndsTheEventLoop)
     EXPECT_EQ(QCoreApplication::exec(), 0);
     QGuiApplication::setQuitOnLastWindowClosed(quit);
 }
+
+// A message box as the user saw it: its text, icon and buttons.
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+};
+
+// Answers Qt's real message boxes while the program makes its windows, each with its Cancel
+// button (or its only button), and records what they showed.
+class BoxAnswerer {
+public:
+    BoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            SeenBox seen{box->text(), box->icon(), {}};
+            for (QAbstractButton* b : box->buttons())
+                seen.buttons << b->text();
+            seen.buttons.sort();
+            boxes.append(seen);
+            QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+            (cancel ? cancel : box->buttons().constFirst())->click();
+        });
+        timer_.start(10);
+    }
+
+    QList<SeenBox> boxes;
+
+private:
+    QTimer timer_;
+};
+
+void writeSettings(const QByteArray& content)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(folder);
+    QFile ini(folder + QStringLiteral("/VellixPC.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(content);
+}
+
+// The program starts as the user left it: language and Qt's own dialogs back at their
+// start values for the next test.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override { installQtTranslation(1); }
+    void TearDown() override
+    {
+        TBaseMultiLang::SetGlobalLanguage(0);
+        installQtTranslation(1);
+        setHelpFile(QStringLiteral("Vellx_d.hlp"));
+    }
+};
+
+// A stored language that does not exist: the windows keep their German texts, and the user is
+// told once, with the information icon and a single Cancel button, not by every window.
+TEST_F(StartUp, AStoredLanguageOutsideTheListIsReportedOnce)
+{
+    writeSettings("[TAVIK]\nAutoLaden=0\nSprachePC=7\n");
+    BoxAnswerer answerer;
+    ProgramWindows windows = createWindows();
+    ASSERT_EQ(answerer.boxes.size(), 1);
+    const SeenBox& box = answerer.boxes.constFirst();
+    EXPECT_EQ(box.text.toStdString(), "Der Wert darf nicht größer sein als\ndie Anzahl der verfügbaren Sprachen.");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.buttons.join(QLatin1Char(' ')).toStdString(), "Abbrechen");
+}
+
+// The question for a data folder that does not exist is the first thing the program says:
+// it comes in the stored language, and so do Qt's own buttons of the box.
+struct FolderQuestionCase {
+    int language;
+    const char* question;
+    const char* buttons;  // as the box shows them, in alphabetical order
+};
+
+class FolderQuestionAtStart : public StartUp, public ::testing::WithParamInterface<FolderQuestionCase> {};
+
+TEST_P(FolderQuestionAtStart, ComesInTheStoredLanguage)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's translations are not installed";
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/nicht/da/");
+    writeSettings(QStringLiteral("[TAVIK]\nAutoLaden=0\nSprachePC=%1\nDatenverzeichnis=%2\n")
+                      .arg(GetParam().language)
+                      .arg(missing)
+                      .toUtf8());
+    BoxAnswerer answerer;
+    ProgramWindows windows = createWindows();
+    ASSERT_GE(answerer.boxes.size(), 1);
+    const SeenBox& question = answerer.boxes.constFirst();
+    EXPECT_EQ(question.text.toStdString(), GetParam().question);
+    EXPECT_EQ(question.buttons.join(QLatin1Char(' ')).toStdString(), GetParam().buttons);
+    EXPECT_FALSE(QDir(missing).exists()) << "Cancel creates nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FolderQuestionAtStart, ::testing::Values(
+    FolderQuestionCase{0, "Neuen Ordner anlegen?", "Abbrechen OK"},
+    FolderQuestionCase{2, "Créer un nouveau dossier?", "Annuler OK"},
+    FolderQuestionCase{3, "Crear una carpeta nueva?", "Aceptar Cancelar"}
+), [](const auto& info) { return std::to_string(info.param.language); });
 
 TEST(SingleInstanceGuard, ASecondGuardFindsTheLockTakenUntilTheFirstEnds)
 {
