@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 
 namespace vellix {
@@ -30,6 +31,15 @@ ProgramWindows::ProgramWindows(ProgramWindows&&) noexcept = default;
 ProgramWindows& ProgramWindows::operator=(ProgramWindows&&) noexcept = default;
 
 namespace {
+
+// The modal dialogs hold back the main window and the windows that belong to it (the find
+// window), not the whole program: the help window, which belongs to none of them, stays
+// usable beside a dialog that opened it, to be read, scrolled, searched and closed while the
+// dialog waits.
+void blockMainWindowOnly(QDialog* dialog)
+{
+    dialog->setWindowModality(Qt::WindowModal);
+}
 
 // The end of loading a window: its translation table takes the current language.
 template <typename Window>
@@ -57,6 +67,7 @@ void createEinstellungen(ProgramWindows& w)
     w.einstellungen = std::make_unique<T_Einstellungen>(main);
     T_Einstellungen* e = finishLoading(w, w.einstellungen.get(), "T_Einstellungen");
     e->setMainWindow(main);
+    blockMainWindowOnly(e);
 
     EinstellungenHooks hooks;
     hooks.switchLanguage = [](int index) {
@@ -93,6 +104,7 @@ void createInfo(ProgramWindows& w)
 {
     w.info = std::make_unique<T_Info>(w.main->RichEdit1, w.main.get());
     T_Info* info = finishLoading(w, w.info.get(), "T_Info");
+    blockMainWindowOnly(info);
     w.main->showInfo = [info] { info->exec(); };
 }
 
@@ -100,6 +112,7 @@ void createKonfig(ProgramWindows& w)
 {
     w.konfig = std::make_unique<T_Konfig>(w.main.get());
     T_Konfig* konfig = finishLoading(w, w.konfig.get(), "T_Konfig");
+    blockMainWindowOnly(konfig);
     w.main->showKonfig = [konfig] { konfig->exec(); };
 }
 
@@ -137,6 +150,7 @@ void createTabelle(ProgramWindows& w)
 {
     w.tabelle = std::make_unique<T_tabelle>(w.main->RichEdit1, w.main.get());
     T_tabelle* tabelle = finishLoading(w, w.tabelle.get(), "T_tabelle");
+    blockMainWindowOnly(tabelle);
     w.main->showTabelle = [tabelle] { tabelle->exec(); };
 }
 
@@ -172,6 +186,9 @@ void connectEditingAids(ProgramWindows& w)
 
 ProgramWindows createWindows()
 {
+    // The windows are made in German, their design language, until the settings give theirs:
+    // Qt's own buttons speak German with them, also when the stored language does not exist.
+    installQtTranslation(0);
     ProgramWindows w;
     w.help = std::make_unique<HelpWindow>();
     w.help->install();

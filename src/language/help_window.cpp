@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -82,6 +84,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     // Help pages hold no links out; an address in them is shown, never fetched.
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    // A topic opens with its heading at the top of the page. The page is laid out again
+    // whenever its width changes, and the lines above the heading then take another height
+    // than when it was scrolled to: until the user moves in the page, its heading is put
+    // back at the top after every new layout.
+    connect(browser_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &HelpWindow::keepTopicInView);
+    connect(browser_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { pinnedTopic_.clear(); });
+    browser_->installEventFilter(this);
+    browser_->viewport()->installEventFilter(this);
 
     auto* splitter = new QSplitter;
     splitter->addWidget(tabs_);
@@ -125,6 +136,7 @@ bool HelpWindow::load(const QString& helpFile)
         return true;
     file_ = helpFile;
     topic_.clear();
+    pinnedTopic_.clear();
     document_ = HelpDocument::load(helpFile);
     retranslate();
     if (!document_) {
@@ -179,16 +191,39 @@ void HelpWindow::goToTopic(const QString& name)
     if (!document_ || !document_->topic(name))
         return;
     topic_ = document_->topic(name)->name;
-    browser_->scrollToAnchor(topic_);
+    pinnedTopic_ = topic_;
+    keepTopicInView();
     for (int row = 0; row < contents_->count(); ++row) {
         if (contents_->item(row)->data(kTopicRole).toString() == topic_)
             contents_->setCurrentRow(row);
     }
 }
 
+void HelpWindow::keepTopicInView()
+{
+    if (!pinnedTopic_.isEmpty())
+        browser_->scrollToAnchor(pinnedTopic_);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The user moving in the page (keys, wheel, a click on a link) takes over from the topic.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+        pinnedTopic_.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void HelpWindow::goToStart()
 {
     topic_.clear();
+    pinnedTopic_.clear();
     browser_->moveCursor(QTextCursor::Start);
     browser_->ensureCursorVisible();
 }
@@ -206,24 +241,34 @@ void HelpWindow::fitListsToEntries()
 
 void HelpWindow::present()
 {
-    if (!placed_) {
-        // The window has no owner to be placed by: it opens over the window that asked for
-        // help, and on its screen.
-        placed_ = true;
-        if (const QWidget* asking = QApplication::activeWindow(); asking && asking != this) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(asking->frameGeometry().center());
-            if (const QScreen* screen = asking->screen()) {
-                const QRect area = screen->availableGeometry();
-                frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
-                frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
-            }
-            move(frame.topLeft());
-        }
+    // The window has no owner to be placed by. Each time it opens it stands beside the
+    // window that asked for help, on its screen, on the side with more room, so that it
+    // covers as little of that window (a dialog waiting for the user, say) as it can.
+    if (!isVisible()) {
+        if (const QWidget* asking = QApplication::activeWindow(); asking && asking != this)
+            placeBeside(*asking);
     }
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::placeBeside(const QWidget& asking)
+{
+    const QRect near = asking.frameGeometry();
+    QRect frame = frameGeometry();
+    const QScreen* screen = asking.screen();
+    const QRect area = screen ? screen->availableGeometry() : near.united(frame);
+    const int roomRight = area.right() - near.right();
+    const int roomLeft = near.left() - area.left();
+    if (roomRight >= roomLeft)
+        frame.moveLeft(std::min(near.right() + 1, area.right() + 1 - frame.width()));
+    else
+        frame.moveRight(std::max(near.left() - 1, area.left() + frame.width() - 1));
+    frame.moveTop(near.top());
+    frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event)

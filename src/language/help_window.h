@@ -42,20 +42,28 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool load(const QString& helpFile);
     void goToTopic(const QString& name);
     void goToStart();
+    // Scrolls the pinned topic's heading to the top of the page again.
+    void keepTopicInView();
     void fillContents();
     void fillIndex(const QString& prefix);
     void retranslate();
     void present();
+    void placeBeside(const QWidget& asking);
     // Widens the lists' side so that every title and keyword shows whole.
     void fitListsToEntries();
 
     QString file_;
     QString topic_;
+    // The topic whose heading stays at the top while the page is laid out anew (the window
+    // opening, the lists beside it taking their width, the user resizing the window), until
+    // the user scrolls or clicks in the page.
+    QString pinnedTopic_;
     std::optional<HelpDocument> document_;
     QTabWidget* tabs_ = nullptr;
     QListWidget* contents_ = nullptr;
@@ -63,7 +71,6 @@ private:
     QLineEdit* keyword_ = nullptr;
     QListWidget* index_ = nullptr;
     QTextBrowser* browser_ = nullptr;
-    bool placed_ = false;   // placed beside the asking window at its first showing
 };
 
 } // namespace vellix

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <iterator>
 
 namespace vellix {
 
@@ -25,6 +26,22 @@ QList<TBaseMultiLang*>& registry()
 }
 
 quint8 globalLanguage = 0;
+// Whether a window has already said that the global language is not among its languages:
+// the windows made after such a language was set all meet it, and one notice is enough.
+bool globalLanguageRefused = false;
+
+// The notice for a language the table does not have, in the window's own language.
+QString languageOutOfRangeText(quint8 language)
+{
+    static const char* const texts[] = {
+        "Der Wert darf nicht größer sein als\ndie Anzahl der verfügbaren Sprachen.",
+        "Value must not be higher than\nnumber of available languages.",
+        "La valeur ne doit pas dépasser\nle nombre de langues disponibles.",
+        "El valor no debe ser mayor que\nel número de idiomas disponibles.",
+        "Il valore non deve superare\nil numero di lingue disponibili.",
+    };
+    return QString::fromUtf8(texts[language < std::size(texts) ? language : 1]);
+}
 
 // Fonts have no character set in Qt; the stored number is that of the default set.
 constexpr int kDefaultCharSet = 1;
@@ -89,10 +106,16 @@ void TBaseMultiLang::SetGlobalLanguage(quint8 language)
             c->setActiveLanguage(language);
     }
     globalLanguage = language;
+    globalLanguageRefused = false;
 }
 
 void TBaseMultiLang::Loaded()
 {
+    if (GlobalLanguage() >= languages_) {
+        if (globalLanguageRefused)
+            return;
+        globalLanguageRefused = true;
+    }
     setActiveLanguage(GlobalLanguage());
 }
 
@@ -169,9 +192,7 @@ QObject* TBaseMultiLang::findComponent(const QString& name) const
 void TBaseMultiLang::setActiveLanguage(quint8 n)
 {
     if (n >= languages_) {
-        prompts().message(owner_,
-                          QStringLiteral("Value must not be higher than\nnumber of available languages."),
-                          applicationTitle());
+        prompts().information(owner_, languageOutOfRangeText(activeLanguage_), applicationTitle());
         return;
     }
     bool AllowIt = true;

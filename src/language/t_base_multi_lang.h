@@ -91,7 +91,8 @@ public:
     // The text of key id in the active language; id itself when the table lacks it.
     QString WordById(const QString& id);
 
-    // End of loading the window: take the current global language.
+    // End of loading the window: take the current global language. A global language the
+    // table lacks is reported by the first window that loads after it was set, not by each.
     void Loaded();
 
     // Process-wide state.

@@ -33,6 +33,9 @@ namespace vellix {
 
 namespace {
 
+// The help context of the dialog and of the controls with a topic of their own.
+constexpr char kHelpContextProperty[] = "helpContext";
+
 const QStringList kLanguages = {QStringLiteral("DEUTSCH"), QStringLiteral("ENGLISH"),
                                 QStringLiteral("FRANÇAIS"), QStringLiteral("ESPAÑOL"),
                                 QStringLiteral("ITALIANO")};
@@ -74,6 +77,7 @@ T_Konfig::T_Konfig(QWidget* parent)
     setObjectName(QStringLiteral("T_Konfig"));
     setWindowTitle(QStringLiteral("VELLIX-Konfiguration"));
     setModal(true);
+    setProperty(kHelpContextProperty, 5);
     setFixedWidth(446);
     resize(446, 240);
 
@@ -91,12 +95,17 @@ T_Konfig::T_Konfig(QWidget* parent)
     auto* L_Version = makeLabel("L_Version", QStringLiteral("Version"), Panel1);
     Version = new QLineEdit(QStringLiteral("??"), Panel1);
     Version->setObjectName(QStringLiteral("Version"));
+    // Read-only, but reached by Tab and by a click: a screen reader reads the firmware
+    // version out, and F1 there opens the field's own topic. It keeps the look of a field
+    // the user cannot edit.
     Version->setReadOnly(true);
-    Version->setEnabled(false);
+    Version->setProperty(kHelpContextProperty, 1);
     {
         QPalette p = Version->palette();
-        p.setColor(QPalette::Disabled, QPalette::Base, QApplication::palette().color(QPalette::Mid));
-        p.setColor(QPalette::Disabled, QPalette::Text, QApplication::palette().color(QPalette::WindowText));
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(group, QPalette::Base, QApplication::palette().color(QPalette::Mid));
+            p.setColor(group, QPalette::Text, QApplication::palette().color(QPalette::WindowText));
+        }
         Version->setPalette(p);
     }
     L_Version->setBuddy(Version);
@@ -212,6 +221,7 @@ T_Konfig::T_Konfig(QWidget* parent)
     connect(B_Abbruch, &QPushButton::clicked, this, &T_Konfig::B_AbbruchClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &T_Konfig::SpeedButton1Click);
 
+    setTabOrder(Version, SpracheMenue);
     setTabOrder(SpracheMenue, SpracheQuelle);
     setTabOrder(SpracheQuelle, RB_texterfassung);
     setTabOrder(RB_texterfassung, RB_uebersetzen);
@@ -413,6 +423,15 @@ void T_Konfig::keyPressEvent(QKeyEvent* event)
 {
     if (isContextMenuKey(*event)) {
         popUpContextMenu(contextMenuPosition(*this));
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        // The topic of the focused control, else of the dialog.
+        int context = 0;
+        for (const QObject* o = focusWidget(); o && context <= 0; o = o == this ? nullptr : o->parent())
+            context = o->property(kHelpContextProperty).toInt();
+        helpContext(context > 0 ? context : property(kHelpContextProperty).toInt());
         event->accept();
         return;
     }

@@ -24,6 +24,13 @@ public:
         box.exec();
     }
 
+    void information(QWidget* parent, const QString& text, const QString& caption) override
+    {
+        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Cancel, parent);
+        box.setEscapeButton(QMessageBox::Cancel);
+        box.exec();
+    }
+
     bool question(QWidget* parent, const QString& text, const QString& caption) override
     {
         QMessageBox box(QMessageBox::Question, caption, text,

@@ -36,6 +36,12 @@ public:
 
     // Plain message box with an OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A notice with the information icon and a single Cancel button: what the user asked for
+    // cannot be done, and there is nothing to confirm.
+    virtual void information(QWidget* parent, const QString& text, const QString& caption)
+    {
+        message(parent, text, caption);
+    }
     // Question with OK and Cancel; true only for OK.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
     // The application-wide error box for failures raised by command handlers.

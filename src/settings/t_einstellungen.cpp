@@ -237,10 +237,14 @@ void T_Einstellungen::FormActivate()
         loadedComDevices_ = comDevices_;
         setRecord(readPcSettings(ini));
     }
+    // The stored language first: the folder check may ask a question, at start the first
+    // thing the program says, and it must come in that language, Qt's own buttons included,
+    // not in the one the windows were made in. A Cancel there thus leaves the language
+    // applied; only the rest of the load is skipped.
+    SprachePCChange();
     if (!datenDirExit())
         return;
     TrennzeichenChange();
-    SprachePCChange();
 }
 
 void T_Einstellungen::B_OKClick()

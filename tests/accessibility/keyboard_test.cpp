@@ -188,7 +188,7 @@ TEST_P(DialogKeyboard, OpensOnASensibleControlAndTabsInVisualOrder)
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeyboard, ::testing::Values(
     DialogCase{"T_Suchen", {"Suchstring", "B_Close"}},
     DialogCase{"T_Info", {"Schliessen", "Memo1", "Memo2", "L_mail"}},
-    DialogCase{"T_Konfig", {"B_Abbruch", "SpracheMenue", "SpracheQuelle", "SpeedButton1", "B_OK"}},
+    DialogCase{"T_Konfig", {"B_Abbruch", "Version", "SpracheMenue", "SpracheQuelle", "SpeedButton1", "B_OK"}},
     DialogCase{"T_tabelle", {"B_ABBRUCH", "tab2Spalte", "Spaltenanzahl", "Spaltenbreite", "Grid", "B_Einfuegen",
                              "B_Loeschen", "B_copy", "SpeedButton1", "B_OK"}},
     DialogCase{"T_Einstellungen", {"ComPort", "ComDevice", "Speed", "SprachePC", "AutoLoad", "AutoDelete", "AutoSave",

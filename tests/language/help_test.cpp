@@ -6,7 +6,11 @@
 
 #include "platform/help.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,75 @@ TEST_F(HelpWindowTest, EscapeAndTheCloseKeysCloseTheWindow)
         QTest::keySequence(focus, c.keys);
         EXPECT_FALSE(window.isVisible()) << c.focus << " " << c.keys.toString().toStdString();
     }
+}
+
+// The first line of the topic's heading, in the coordinates of the page's viewport.
+QRect headingInView(const HelpWindow& window)
+{
+    const auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    const QTextDocument* doc = browser->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().anchorNames().contains(window.currentTopic()))
+                continue;
+            const QRectF blockRect = doc->documentLayout()->blockBoundingRect(block);
+            const QRectF line = block.layout()->lineAt(0).rect();
+            return line.translated(blockRect.topLeft()).translated(0, -browser->verticalScrollBar()->value()).toRect();
+        }
+    }
+    return {};
+}
+
+// Lets the window lay itself out as it does on the screen after a request.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// F1 in one language after help in another: the lists beside the page take the width of
+// the new language's entries, the page is laid out anew, and the topic's heading must
+// still be in view, after every change of language and for every context the windows ask
+// for.
+TEST_F(HelpWindowTest, EveryContextOpensWithItsHeadingInView)
+{
+    auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    for (const QString& before : helpFiles()) {
+        for (const QString& file : helpFiles()) {
+            if (file == before)
+                continue;
+            setHelpFile(before);
+            helpContext(7);
+            settle();
+            setHelpFile(file);
+            for (int context : {3, 5, 7, 4, 9, 1}) {
+                helpContext(context);
+                settle();
+                const QRect heading = headingInView(window);
+                ASSERT_FALSE(heading.isEmpty()) << str(file) << " " << context;
+                EXPECT_TRUE(heading.top() >= 0 && heading.bottom() <= browser->viewport()->height())
+                    << str(before) << " then " << str(file) << ", context " << context << ": heading at "
+                    << heading.top() << ".." << heading.bottom() << " in a page " << browser->viewport()->height()
+                    << " high";
+            }
+        }
+    }
+}
+
+// Once the user scrolls, the page stays where the user put it, also when it is laid out anew.
+TEST_F(HelpWindowTest, TheUserScrollingTakesOverFromTheHeading)
+{
+    helpContext(5);
+    settle();
+    auto* browser = window.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+    QTest::keyClick(browser, Qt::Key_PageDown);
+    const int scrolled = browser->verticalScrollBar()->value();
+    EXPECT_LT(headingInView(window).bottom(), 0);
+    window.resize(window.width() + 1, window.height());
+    settle();
+    EXPECT_EQ(browser->verticalScrollBar()->value(), scrolled);
 }
 
 TEST(HelpWindowLifetime, LeavesTheViewerSlotWhenDestroyed)

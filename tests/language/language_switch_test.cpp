@@ -147,11 +147,11 @@ TEST_F(Program, SwitchingAgainResetsCaptionAndPenStatus)
 // selection, or any other number outside the five languages.
 class StoredLanguage : public Program, public ::testing::WithParamInterface<int> {};
 
-TEST_P(StoredLanguage, OutsideTheListBeepsAndLaterWindowsSayItOnce)
+TEST_P(StoredLanguage, OutsideTheListBeepsAndTheNextWindowSaysItOnce)
 {
     switchInterfaceLanguage(GetParam());
     EXPECT_EQ(prompts.beeps, 1);
-    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 0);
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Information), 0);
     EXPECT_EQ(helpFile(), QStringLiteral("Vellx_d.hlp"));
     EXPECT_EQ(menuTitle("Datei1"), QStringLiteral("&Datei"));
     EXPECT_EQ(settings->windowTitle(), QStringLiteral("PC-Einstellungen"));
@@ -160,9 +160,10 @@ TEST_P(StoredLanguage, OutsideTheListBeepsAndLaterWindowsSayItOnce)
     auto table = test::makeKonfig();
     installMultiLang(find.get(), QStringLiteral("T_Suchen"));
     installMultiLang(table.get(), QStringLiteral("T_Konfig"));
-    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 2);
-    EXPECT_EQ(prompts.lastText(test::ShownPrompt::Message),
-              QStringLiteral("Value must not be higher than\nnumber of available languages."));
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Information), 1);
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 0);
+    EXPECT_EQ(prompts.lastText(test::ShownPrompt::Information),
+              QStringLiteral("Der Wert darf nicht größer sein als\ndie Anzahl der verfügbaren Sprachen."));
     EXPECT_EQ(table->findChild<QLabel*>(QStringLiteral("L_Bat"))->text(), QStringLiteral("L_Bat"));
     EXPECT_EQ(prompts.beeps, 1);
 }

@@ -75,8 +75,14 @@ TEST_F(Component, LanguageOutOfRangeShowsTheMessageAndChangesNothing)
     w.ml->setActiveLanguage(2);
     EXPECT_EQ(w.ml->ActiveLanguage(), 0);
     EXPECT_EQ(w.label->text(), QStringLiteral("Hallo"));
-    ASSERT_EQ(prompts.count(test::ShownPrompt::Message), 1);
-    EXPECT_EQ(prompts.lastText(test::ShownPrompt::Message),
+    // A notice with the information icon and a single Cancel button, in the window's language.
+    ASSERT_EQ(prompts.count(test::ShownPrompt::Information), 1);
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 0);
+    EXPECT_EQ(prompts.lastText(test::ShownPrompt::Information),
+              QStringLiteral("Der Wert darf nicht größer sein als\ndie Anzahl der verfügbaren Sprachen."));
+    w.ml->setActiveLanguage(1);
+    w.ml->setActiveLanguage(5);
+    EXPECT_EQ(prompts.lastText(test::ShownPrompt::Information),
               QStringLiteral("Value must not be higher than\nnumber of available languages."));
 }
 
@@ -177,11 +183,20 @@ TEST_F(Component, GlobalLanguageIsSetEvenWhenNoComponentTakesIt)
     Window w;
     TBaseMultiLang::SetGlobalLanguage(255);
     EXPECT_EQ(TBaseMultiLang::GlobalLanguage(), 255);
-    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 0);
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Information), 0);
+    // Every window made afterwards keeps its design texts; the first says why, once.
     Window later;
     later.ml->Loaded();
-    EXPECT_EQ(prompts.count(test::ShownPrompt::Message), 1);
+    Window evenLater;
+    evenLater.ml->Loaded();
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Information), 1);
     EXPECT_EQ(later.label->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(evenLater.label->text(), QStringLiteral("Hallo"));
+    // Set again, the language is reported again by the next window.
+    TBaseMultiLang::SetGlobalLanguage(255);
+    Window afterAgain;
+    afterAgain.ml->Loaded();
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Information), 2);
 }
 
 TEST_F(Component, TheFirstSwitchFillsTheFontList)

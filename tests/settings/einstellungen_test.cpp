@@ -378,8 +378,8 @@ TEST_P(MissingFolder, CancelSwitchesAutomaticSaveOffAndShowsTheFailure)
     ASSERT_EQ(prompts.count(ShownPrompt::Error), 1);
     EXPECT_TRUE(prompts.lastText(ShownPrompt::Error).contains(missing + "LastTXT.rtf"))
         << prompts.lastText(ShownPrompt::Error).toStdString();
-    EXPECT_TRUE(documentFolders.isEmpty());
-    EXPECT_TRUE(languages.isEmpty()) << "the rest of the load is skipped";
+    EXPECT_TRUE(documentFolders.isEmpty()) << "the rest of the load is skipped";
+    EXPECT_EQ(languages, QList<int>{0}) << "the language comes before the question";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MissingFolder,

@@ -73,10 +73,10 @@ TEST_F(EinstellungenTranslation, FolderQuestionInTheInterfaceLanguage)
 {
     writeSettings(("[TAVIK]\nSprachePC=1\nDatenverzeichnis=" + path("fehlt") + "\n").toUtf8());
     prompts.questionAnswers = {true, true};
-    dialog->FormActivate(); // the question comes before the switch: German still
-    dialog->FormActivate(); // now English is in force
+    dialog->FormActivate(); // at start: the stored language comes before the question
+    dialog->FormActivate();
     ASSERT_EQ(prompts.count(test::ShownPrompt::Question), 1) << "created by the first answer";
-    EXPECT_EQ(prompts.shown.at(0).text, "Neuen Ordner anlegen?");
+    EXPECT_EQ(prompts.shown.at(0).text, "Create New Folder ?");
 
     writeSettings(("[TAVIK]\nSprachePC=1\nDatenverzeichnis=" + path("fehlt2") + "\n").toUtf8());
     dialog->FormActivate();

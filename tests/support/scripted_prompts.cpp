@@ -29,6 +29,11 @@ void ScriptedPrompts::message(QWidget*, const QString& text, const QString& capt
     shown.append({ShownPrompt::Message, text, caption});
 }
 
+void ScriptedPrompts::information(QWidget*, const QString& text, const QString& caption)
+{
+    shown.append({ShownPrompt::Information, text, caption});
+}
+
 bool ScriptedPrompts::question(QWidget*, const QString& text, const QString& caption)
 {
     shown.append({ShownPrompt::Question, text, caption});

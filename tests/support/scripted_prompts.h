@@ -13,7 +13,7 @@
 namespace vellix::test {
 
 struct ShownPrompt {
-    enum Kind { Message, Question, Error, OpenFile, SaveFile, Font, Color, Print, PrintSetup };
+    enum Kind { Message, Information, Question, Error, OpenFile, SaveFile, Font, Color, Print, PrintSetup };
     Kind kind;
     QString text;     // message text, or the dialog's title
     QString caption;
@@ -41,6 +41,7 @@ public:
     QString lastText(ShownPrompt::Kind kind) const;
 
     void message(QWidget*, const QString& text, const QString& caption) override;
+    void information(QWidget*, const QString& text, const QString& caption) override;
     bool question(QWidget*, const QString& text, const QString& caption) override;
     void error(QWidget*, const QString& text) override;
     void beep() override { ++beeps; }
