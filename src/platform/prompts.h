@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class QPrinter;
@@ -21,13 +22,18 @@ struct FileDialogRequest {
     QStringList filters;    // "Rich Text (*.rtf)", ... in the order of the filter index
     int filterIndex = 1;    // 1-based, as the program's filter entries count
     QString defaultSuffix;  // appended when the user types a name without one
+    // Per filter entry, in its order: the suffix a name typed without one gets while that
+    // entry shows (empty: none, the name is taken as typed). Takes the place of defaultSuffix.
+    QStringList filterSuffixes;
+    // Told at once, with the 1-based entry, whenever the user picks another file type.
+    std::function<void(int filterIndex)> typeChanged;
     bool confirmOverwrite = false;
 };
 
 struct FileDialogResult {
     bool accepted = false;
     QString fileName;
-    int filterIndex = 1;    // 1-based index of the filter chosen at the end
+    int filterIndex = 1;    // 1-based index of the filter showing at the end
 };
 
 class Prompts {

@@ -32,6 +32,11 @@ public:
     std::deque<bool> printAnswers;
     // Answer for questions when the script is empty; unset = fail the test.
     std::optional<bool> defaultQuestionAnswer;
+    // File types the user picks in the next file dialogs before it answers (1-based entries,
+    // one list per dialog); each pick is told to the program as the dialog tells it.
+    std::deque<QList<int>> typePicks;
+    // Run Qt's real file dialog instead of the script (a test drives it with key presses).
+    bool realFileDialogs = false;
 
     QList<ShownPrompt> shown;
     QList<FileDialogRequest> fileRequests;
@@ -50,6 +55,9 @@ public:
     bool chooseColor(QWidget*, QColor& color) override;
     bool printDialog(QWidget*, QPrinter& printer) override;
     bool printSetup(QWidget*, QPrinter& printer) override;
+
+private:
+    void pickTypes(const FileDialogRequest& request);
 };
 
 } // namespace vellix::test
