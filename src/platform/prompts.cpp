@@ -2,6 +2,7 @@
 #include "prompts.h"
 #include "application_title.h"
 #include "file_dialog.h"
+#include "text_font_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -66,6 +67,16 @@ public:
         if (!chosen.isValid())
             return false;
         color = chosen;
+        return true;
+    }
+
+    bool chooseTextFont(QWidget* parent, TextFontRequest& request) override
+    {
+        TextFontDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request.font = dialog.selectedFont();
+        request.color = dialog.selectedColor();
         return true;
     }
 

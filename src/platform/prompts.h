@@ -36,6 +36,21 @@ struct FileDialogResult {
     int filterIndex = 1;    // 1-based index of the filter showing at the end
 };
 
+// The font dialog of the text window: font, style, size, underline and strike-out as Qt's
+// font dialog offers them, and the colour of the text.
+struct TextFontRequest {
+    QFont font;
+    QColor color;
+    // The dialog's own texts in the interface language (Qt translates its font dialog).
+    QString colorCaption;    // the caption of the colour list, with its accelerator
+    QStringList colorNames;  // the sixteen standard colours, in the order of standardTextColors()
+    QString customColor;     // a colour that is none of them; %1 stands for its #RRGGBB value
+    QString otherColor;      // the button that opens the colour dialog, with its accelerator
+};
+
+// The sixteen standard text colours, black first.
+const QList<QColor>& standardTextColors();
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -54,6 +69,8 @@ public:
     // Font and colour dialogs: true when the user confirmed; the value is changed only then.
     virtual bool chooseFont(QWidget* parent, QFont& font) = 0;
     virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // The font dialog of the text window; on OK, font and colour of the request are the chosen.
+    virtual bool chooseTextFont(QWidget* parent, TextFontRequest& request) = 0;
     // Print dialog and printer set-up on the given printer; true when confirmed.
     virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;

@@ -122,6 +122,23 @@ bool ScriptedPrompts::chooseColor(QWidget*, QColor& color)
     return answer.has_value();
 }
 
+bool ScriptedPrompts::chooseTextFont(QWidget*, TextFontRequest& request)
+{
+    shown.append({ShownPrompt::TextFont, {}, {}});
+    textFontRequests.append(request);
+    if (textFontAnswers.empty()) {
+        ADD_FAILURE() << "unscripted font dialog of the text window";
+        return false;
+    }
+    auto answer = textFontAnswers.front();
+    textFontAnswers.pop_front();
+    if (answer) {
+        request.font = answer->first;
+        request.color = answer->second;
+    }
+    return answer.has_value();
+}
+
 bool ScriptedPrompts::printDialog(QWidget*, QPrinter&)
 {
     shown.append({ShownPrompt::Print, {}, {}});

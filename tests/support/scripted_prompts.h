@@ -9,11 +9,12 @@
 #include <QString>
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace vellix::test {
 
 struct ShownPrompt {
-    enum Kind { Message, Question, Error, OpenFile, SaveFile, Font, Color, Print, PrintSetup };
+    enum Kind { Message, Question, Error, OpenFile, SaveFile, Font, Color, TextFont, Print, PrintSetup };
     Kind kind;
     QString text;     // message text, or the dialog's title
     QString caption;
@@ -29,6 +30,7 @@ public:
     std::deque<FileDialogResult> fileAnswers;
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<std::optional<std::pair<QFont, QColor>>> textFontAnswers;
     std::deque<bool> printAnswers;
     // Answer for questions when the script is empty; unset = fail the test.
     std::optional<bool> defaultQuestionAnswer;
@@ -40,6 +42,7 @@ public:
 
     QList<ShownPrompt> shown;
     QList<FileDialogRequest> fileRequests;
+    QList<TextFontRequest> textFontRequests;
     int beeps = 0;
 
     int count(ShownPrompt::Kind kind) const;
@@ -53,6 +56,7 @@ public:
     FileDialogResult saveFile(QWidget*, const FileDialogRequest& request) override;
     bool chooseFont(QWidget*, QFont& font) override;
     bool chooseColor(QWidget*, QColor& color) override;
+    bool chooseTextFont(QWidget*, TextFontRequest& request) override;
     bool printDialog(QWidget*, QPrinter& printer) override;
     bool printSetup(QWidget*, QPrinter& printer) override;
 
