@@ -84,6 +84,7 @@ public:
     FileDialogResult saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
     bool chooseFont(QWidget*, QFont&) override { return false; }
     bool chooseColor(QWidget*, QColor&) override { return false; }
+    bool chooseTextFont(QWidget*, TextFontRequest&) override { return false; }
     bool printDialog(QWidget*, QPrinter&) override { return false; }
     bool printSetup(QWidget*, QPrinter&) override { return false; }
 };

@@ -100,6 +100,7 @@ public:
     vellix::FileDialogResult saveFile(QWidget*, const vellix::FileDialogRequest&) override { return {}; }
     bool chooseFont(QWidget*, QFont&) override { return false; }
     bool chooseColor(QWidget*, QColor&) override { return false; }
+    bool chooseTextFont(QWidget*, vellix::TextFontRequest&) override { return false; }
     bool printDialog(QWidget*, QPrinter&) override { return false; }
     bool printSetup(QWidget*, QPrinter&) override { return false; }
     int beeps = 0;

@@ -163,6 +163,7 @@ void connectEditingAids(ProgramWindows& w)
     T_Einstellungen* e = w.einstellungen.get();
     aids->setSettingsProvider([e] { return e->record(); });
     aids->setFontWarningProvider([main] { return main->tx_schriftart->text(); });
+    aids->setWordProvider([main](const QString& id) { return main->wordById ? main->wordById(id) : id; });
 
     const std::pair<const char*, void (EditingAids::*)()> commands[] = {
         {"EditCutItem", &EditingAids::EditCut},

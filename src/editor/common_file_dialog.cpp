@@ -55,11 +55,12 @@ bool CommonFileDialog::execute(QWidget* parent)
     } else {
         request.directory = initialDir_.isEmpty() ? QDir::currentPath() : initialDir_;
     }
-    if (kind_ == Kind::Open) {
-        request.defaultSuffix = defaultExt_;
-    }
-    // The save dialog gets no fixed suffix: the window appends the one of the chosen type,
-    // so that "Text" with a bare name gives a .txt file.
+    // A name typed without a dot gets the extension of the type showing, and none under
+    // "every file", so that such a name finds the file exactly as typed.
+    for (int i = 1; i <= request.filters.size(); ++i)
+        request.filterSuffixes.append(filterExtension(i));
+    request.typeChanged = [this](int index) { emit typeChange(index); };
+    // The program asks its own overwrite question.
     request.confirmOverwrite = false;
 
     const FileDialogResult result = kind_ == Kind::Open ? prompts().openFile(parent, request)

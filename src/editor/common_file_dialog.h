@@ -44,6 +44,10 @@ public:
     // the user cancelled.
     bool execute(QWidget* parent);
 
+signals:
+    // The user picked another file type inside the running dialog (1-based entry).
+    void typeChange(int filterIndex);
+
 private:
     Kind kind_;
     QString title_;

@@ -136,8 +136,15 @@ void EditingAids::Format1Click()
         prompts().message(owner_, fontWarning_ ? fontWarning_() : defaultFontWarning(), applicationTitle());
         richEdit1_->selectAll();
     }
-    QFont font = richEdit1_->currentCharFormat().font().resolve(richEdit1_->document()->defaultFont());
-    if (prompts().chooseFont(owner_, font)) {
+    const QTextCharFormat current = richEdit1_->currentCharFormat();
+    TextFontRequest request = fontDialogTexts();
+    request.font = current.font().resolve(richEdit1_->document()->defaultFont());
+    // Text without a colour of its own shows in the window's text colour.
+    request.color = current.foreground().style() != Qt::NoBrush
+                        ? current.foreground().color()
+                        : richEdit1_->palette().color(QPalette::Text);
+    if (prompts().chooseTextFont(owner_, request)) {
+        const QFont& font = request.font;
         QTextCharFormat format;
         format.setFontFamilies({font.family()});
         const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
@@ -147,11 +154,32 @@ void EditingAids::Format1Click()
         format.setFontItalic(font.italic());
         format.setFontUnderline(font.underline());
         format.setFontStrikeOut(font.strikeOut());
+        if (request.color.isValid())
+            format.setForeground(request.color);
         // Also the insertion attributes, so that an empty text window takes the font as well.
         richEdit1_->mergeCurrentCharFormat(format);
     }
     richEdit1_->setFocus();
     richEdit1_->setSelStart(caret);
+}
+
+TextFontRequest EditingAids::fontDialogTexts() const
+{
+    // The table answers a key it does not hold with the key itself; the German text stands in.
+    const auto word = [this](const char* key, const char* german) {
+        const QString id = QString::fromLatin1(key);
+        const QString text = words_ ? words_(id) : id;
+        return text == id || text.isEmpty() ? QString::fromUtf8(german) : text;
+    };
+    TextFontRequest request;
+    request.colorCaption = word("@fontColour", "Far&be:");
+    request.colorNames = word("@fontColours", "Schwarz|Dunkelrot|Grün|Oliv|Marineblau|Violett|"
+                                              "Blaugrün|Grau|Silber|Rot|Hellgrün|Gelb|Blau|"
+                                              "Magenta|Türkis|Weiß")
+                             .split(QLatin1Char('|'));
+    request.customColor = word("@fontCustomColour", "Eigene Farbe %1");
+    request.otherColor = word("@fontOtherColour", "&Andere Farbe...");
+    return request;
 }
 
 void EditingAids::RichEdit1KeyPress(QChar key)

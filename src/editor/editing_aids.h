@@ -5,6 +5,7 @@
 // the whole text, the edit colour for typed text and the link command, which hands the
 // expression at the caret to the desktop.
 
+#include "platform/prompts.h"
 #include "settings/pc_settings.h"
 
 #include <QObject>
@@ -35,6 +36,11 @@ public:
     void setSettingsProvider(std::function<PcSettings()> provider) { settings_ = std::move(provider); }
     // The warning the font command shows without a selection (the main window's tx_schriftart).
     void setFontWarningProvider(std::function<QString()> provider) { fontWarning_ = std::move(provider); }
+    // The main window's messages by key, for the texts of the font dialog's colour row.
+    void setWordProvider(std::function<QString(const QString&)> provider) { words_ = std::move(provider); }
+
+    // The texts of the font dialog's colour row in the interface language.
+    TextFontRequest fontDialogTexts() const;
 
     // The width the next tab width command applies.
     int tabWidthState() const { return tabWidthState_; }
@@ -60,6 +66,7 @@ private:
     QWidget* owner_;
     std::function<PcSettings()> settings_;
     std::function<QString()> fontWarning_;
+    std::function<QString(const QString&)> words_;
     int tabWidthState_ = Wide;
 };
 

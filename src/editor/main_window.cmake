@@ -5,5 +5,6 @@ list(APPEND VELLIX_EDITOR_SOURCES
   stock_animation.h stock_animation.cpp
   tool_icons.h tool_icons.cpp
   common_file_dialog.h common_file_dialog.cpp
+  save_target.h save_target.cpp
   t_main.h t_main.cpp t_main_ui.cpp t_main_documents.cpp)
 list(APPEND VELLIX_EDITOR_LIBS vellix_settings vellix_language Qt6::Widgets Qt6::PrintSupport)

@@ -10,6 +10,9 @@
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace vellix {
@@ -21,6 +24,34 @@ QFont inPoints(QFont font, int screenDpi)
     if (font.pixelSize() > 0)
         font.setPointSizeF(font.pixelSize() * 72.0 / std::max(1, screenDpi));
     return font;
+}
+
+// A laid-out line of the document: its block's layout, its number there, where the block
+// stands and the vertical middle of the line, in document coordinates.
+struct PrintLine {
+    QTextLayout* layout;
+    int index;
+    QPointF origin;
+    qreal centreY;
+};
+
+QList<PrintLine> printLines(QTextDocument& doc)
+{
+    QList<PrintLine> lines;
+    QAbstractTextDocumentLayout* documentLayout = doc.documentLayout();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (!block.isVisible() || !layout)
+            continue;
+        documentLayout->blockBoundingRect(block);  // lays the block out if it is not yet
+        // Where QTextLayout::draw would put the block; a single line is drawn from there.
+        const QPointF origin = layout->position();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QRectF rect = layout->lineAt(i).rect();
+            lines.append({layout, i, origin, origin.y() + rect.center().y()});
+        }
+    }
+    return lines;
 }
 
 } // namespace
@@ -44,16 +75,24 @@ int paintDocumentPages(QTextDocument& doc, QPainter& painter, const QRect& area,
     doc.setPageSize(QSizeF(area.size()));
     const int pages = std::max(1, doc.pageCount());
 
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
+    // Each line is painted on its page only. A clip would hide the lines of the pages before
+    // and after from the eye, but a PDF keeps clipped text in its text layer, where copying,
+    // searching and screen readers would find those lines twice.
+    const qreal pageHeight = area.height();
+    QList<QList<PrintLine>> linesOfPage(pages);
+    for (const PrintLine& line : printLines(doc)) {
+        const int page = std::clamp(static_cast<int>(std::floor(line.centreY / pageHeight)), 0, pages - 1);
+        linesOfPage[page].append(line);
+    }
     for (int page = 0; page < pages; ++page) {
         if (page > 0 && !newPage())
             return page;
         painter.save();
         painter.setClipRect(area);
-        painter.translate(area.left(), area.top() - qreal(page) * area.height());
-        context.clip = QRectF(0, qreal(page) * area.height(), area.width(), area.height());
-        doc.documentLayout()->draw(&painter, context);
+        painter.translate(area.left(), area.top() - qreal(page) * pageHeight);
+        painter.setPen(Qt::black);  // for text without a colour of its own
+        for (const PrintLine& line : linesOfPage[page])
+            line.layout->lineAt(line.index).draw(&painter, line.origin);
         painter.restore();
     }
     return pages;

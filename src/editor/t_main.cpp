@@ -84,6 +84,7 @@ T_Main::T_Main(QWidget* parent)
     SaveDialog->setTitle(QStringLiteral("Speichern unter"));
     SaveDialog->setDefaultExt(QStringLiteral("rtf"));
     SaveDialog->setFilter(QStringLiteral("Rich Text Format (.rtf)|*.rtf|Text (.txt)|*.txt"));
+    connect(SaveDialog, &CommonFileDialog::typeChange, this, &T_Main::SaveDialogTypeChange);
 
     connectCommands();
 

@@ -3,12 +3,14 @@
 // "LastTXT.rtf" in the data folder, printing and the printer set-up.
 //
 // The format switch of the text window (rich or plain) decides how every read and write
-// goes: open sets it from the filter entry, the save dialog's type sets it, and save as
-// always ends with rich text.
+// goes: open sets it from the filter entry; save as writes the format the typed name's
+// extension (or, for a bare name, the type showing) stands for and always ends with rich
+// text.
 #include "t_main.h"
 
 #include "common_file_dialog.h"
 #include "rich_edit.h"
+#include "save_target.h"
 
 #include "platform/error.h"
 #include "platform/prompts.h"
@@ -114,25 +116,28 @@ void T_Main::Speichernunter1Click()
 
 bool T_Main::FileSaveAs()
 {
-    if (!SaveDialog->execute(this))
+    // The switch follows the types the user picks in the dialog as they change; a cancelled
+    // dialog puts it back, so that the next save still writes the document's own format.
+    const bool plainBefore = RichEdit1->isPlainTextMode();
+    if (!SaveDialog->execute(this)) {
+        RichEdit1->setPlainTextMode(plainBefore);
         return false;
-    SaveDialogTypeChange(SaveDialog->filterIndex());
-
-    QString name = SaveDialog->fileName();
-    // A bare name gets the extension of the chosen file type.
-    if (QFileInfo(name).suffix().isEmpty()) {
-        const QString ext = SaveDialog->filterExtension(SaveDialog->filterIndex());
-        if (!ext.isEmpty())
-            name += QLatin1Char('.') + ext;
     }
-    if (QFileInfo::exists(name) && !confirm(tx_ueberschreiben))
+    const int type = SaveDialog->filterIndex();
+    const SaveTarget target = saveTargetFor(SaveDialog->fileName(),
+                                            type == 1 ? TextFormat::Rich : TextFormat::Plain,
+                                            SaveDialog->filterExtension(type));
+    const QString& name = target.fileName;
+    if (QFileInfo::exists(name) && !confirm(tx_ueberschreiben)) {
+        RichEdit1->setPlainTextMode(plainBefore);
         return false;
+    }
 
     setCaption(kCaptionPrefix + name);
     Dateiname = name;
     SaveDialog->setFileName(name);
-    if (QFileInfo(name).suffix().compare(SaveDialog->defaultExt(), Qt::CaseInsensitive) != 0)
-        RichEdit1->setPlainTextMode(true);
+    // The name's extension, or for a bare name the type showing, decides this write.
+    RichEdit1->setPlainTextMode(target.format == TextFormat::Plain);
     try {
         RichEdit1->saveToFile(name);
     } catch (...) {

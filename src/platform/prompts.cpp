@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prompts.h"
 #include "application_title.h"
+#include "file_dialog.h"
+#include "text_font_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -50,12 +51,12 @@ public:
 
     FileDialogResult openFile(QWidget* parent, const FileDialogRequest& request) override
     {
-        return runFileDialog(parent, request, QFileDialog::AcceptOpen);
+        return runFileDialog(parent, request, FileDialogMode::Open);
     }
 
     FileDialogResult saveFile(QWidget* parent, const FileDialogRequest& request) override
     {
-        return runFileDialog(parent, request, QFileDialog::AcceptSave);
+        return runFileDialog(parent, request, FileDialogMode::Save);
     }
 
     bool chooseFont(QWidget* parent, QFont& font) override
@@ -76,6 +77,16 @@ public:
         return true;
     }
 
+    bool chooseTextFont(QWidget* parent, TextFontRequest& request) override
+    {
+        TextFontDialog dialog(request, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request.font = dialog.selectedFont();
+        request.color = dialog.selectedColor();
+        return true;
+    }
+
     bool printDialog(QWidget* parent, QPrinter& printer) override
     {
         QPrintDialog dialog(&printer, parent);
@@ -88,35 +99,6 @@ public:
         return dialog.exec() == QDialog::Accepted;
     }
 
-private:
-    static FileDialogResult runFileDialog(QWidget* parent, const FileDialogRequest& request,
-                                          QFileDialog::AcceptMode mode)
-    {
-        QFileDialog dialog(parent, request.title, request.directory);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                           : QFileDialog::AnyFile);
-        dialog.setNameFilters(request.filters);
-        if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
-            dialog.selectNameFilter(request.filters.at(request.filterIndex - 1));
-        if (!request.defaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(request.defaultSuffix);
-        if (!request.fileName.isEmpty())
-            dialog.selectFile(request.fileName);
-        // The program asks its own overwrite question where it needs one.
-        if (!request.confirmOverwrite)
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
-
-        FileDialogResult result;
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return result;
-        result.accepted = true;
-        result.fileName = dialog.selectedFiles().constFirst();
-        result.filterIndex = static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())) + 1;
-        if (result.filterIndex < 1)
-            result.filterIndex = request.filterIndex;
-        return result;
-    }
 };
 
 QtPrompts& qtPrompts()

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class QPrinter;
@@ -21,14 +22,34 @@ struct FileDialogRequest {
     QStringList filters;    // "Rich Text (*.rtf)", ... in the order of the filter index
     int filterIndex = 1;    // 1-based, as the program's filter entries count
     QString defaultSuffix;  // appended when the user types a name without one
+    // Per filter entry, in its order: the suffix a name typed without one gets while that
+    // entry shows (empty: none, the name is taken as typed). Takes the place of defaultSuffix.
+    QStringList filterSuffixes;
+    // Told at once, with the 1-based entry, whenever the user picks another file type.
+    std::function<void(int filterIndex)> typeChanged;
     bool confirmOverwrite = false;
 };
 
 struct FileDialogResult {
     bool accepted = false;
     QString fileName;
-    int filterIndex = 1;    // 1-based index of the filter chosen at the end
+    int filterIndex = 1;    // 1-based index of the filter showing at the end
 };
+
+// The font dialog of the text window: font, style, size, underline and strike-out as Qt's
+// font dialog offers them, and the colour of the text.
+struct TextFontRequest {
+    QFont font;
+    QColor color;
+    // The dialog's own texts in the interface language (Qt translates its font dialog).
+    QString colorCaption;    // the caption of the colour list, with its accelerator
+    QStringList colorNames;  // the sixteen standard colours, in the order of standardTextColors()
+    QString customColor;     // a colour that is none of them; %1 stands for its #RRGGBB value
+    QString otherColor;      // the button that opens the colour dialog, with its accelerator
+};
+
+// The sixteen standard text colours, black first.
+const QList<QColor>& standardTextColors();
 
 class Prompts {
 public:
@@ -54,6 +75,8 @@ public:
     // Font and colour dialogs: true when the user confirmed; the value is changed only then.
     virtual bool chooseFont(QWidget* parent, QFont& font) = 0;
     virtual bool chooseColor(QWidget* parent, QColor& color) = 0;
+    // The font dialog of the text window; on OK, font and colour of the request are the chosen.
+    virtual bool chooseTextFont(QWidget* parent, TextFontRequest& request) = 0;
     // Print dialog and printer set-up on the given printer; true when confirmed.
     virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
     virtual bool printSetup(QWidget* parent, QPrinter& printer) = 0;

@@ -104,7 +104,7 @@ TEST_F(EditingAidsTest, FontWithoutSelectionWarnsAndChangesTheWholeText)
     QFont chosen(QStringLiteral("Courier New"), 20);
     chosen.setBold(true);
     chosen.setUnderline(true);
-    prompts.fontAnswers = {chosen};
+    prompts.textFontAnswers = {std::pair{chosen, QColor(Qt::black)}};
     aids.Format1Click();
 
     ASSERT_EQ(prompts.count(ShownPrompt::Message), 1);
@@ -126,7 +126,7 @@ TEST_F(EditingAidsTest, FontWithSelectionChangesOnlyIt)
 {
     edit.setText(QStringLiteral("abcdef"));
     edit.select(2, 2);
-    prompts.fontAnswers = {QFont(QStringLiteral("Courier New"), 30)};
+    prompts.textFontAnswers = {std::pair{QFont(QStringLiteral("Courier New"), 30), QColor(Qt::black)}};
     aids.Format1Click();
     EXPECT_EQ(prompts.count(ShownPrompt::Message), 0);
     EXPECT_EQ(formatAt(2).fontPointSize(), 30);
@@ -142,12 +142,59 @@ TEST_F(EditingAidsTest, FontCancelledChangesNothingButClearsTheSelection)
     edit.setText(QStringLiteral("abcdef"));
     const qreal before = formatAt(0).fontPointSize();
     edit.select(1, 3);
-    prompts.fontAnswers = {std::nullopt};
+    edit.selectAll();
+    edit.setInsertColor(QColor(0x11, 0x22, 0x33));
+    edit.select(1, 3);
+    prompts.textFontAnswers = {std::nullopt};
     aids.Format1Click();
-    for (int position = 0; position < 6; ++position)
+    for (int position = 0; position < 6; ++position) {
         EXPECT_EQ(formatAt(position).fontPointSize(), before);
+        EXPECT_EQ(formatAt(position).foreground().color(), QColor(0x11, 0x22, 0x33));
+    }
     EXPECT_EQ(edit.selStart(), 1);
     EXPECT_EQ(edit.selLength(), 0);
+}
+
+TEST_F(EditingAidsTest, FontDialogShowsTheTextColourAndOkAppliesColourUnderlineAndStrikeOut)
+{
+    edit.setText(QStringLiteral("abcdef"));
+    edit.selectAll();
+    edit.setInsertColor(QColor(0x99, 0x66, 0x33));
+    edit.select(2, 2);
+    QFont chosen(QStringLiteral("Courier New"), 14);
+    chosen.setItalic(true);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    prompts.textFontAnswers = {std::pair{chosen, QColor(0x00, 0x00, 0x80)}};
+    aids.Format1Click();
+
+    ASSERT_EQ(prompts.textFontRequests.size(), 1);
+    const vellix::TextFontRequest& shown = prompts.textFontRequests.first();
+    EXPECT_EQ(shown.color, QColor(0x99, 0x66, 0x33)) << "preset from the selection";
+    EXPECT_EQ(shown.colorNames.size(), vellix::standardTextColors().size());
+    EXPECT_FALSE(shown.colorCaption.isEmpty());
+    for (int position : {2, 3}) {
+        const QTextCharFormat format = formatAt(position);
+        EXPECT_EQ(format.foreground().color(), QColor(0x00, 0x00, 0x80)) << position;
+        EXPECT_TRUE(format.fontUnderline()) << position;
+        EXPECT_TRUE(format.fontStrikeOut()) << position;
+        EXPECT_TRUE(format.fontItalic()) << position;
+        EXPECT_EQ(format.fontPointSize(), 14) << position;
+    }
+    for (int position : {1, 4}) {
+        EXPECT_EQ(formatAt(position).foreground().color(), QColor(0x99, 0x66, 0x33)) << position;
+        EXPECT_FALSE(formatAt(position).fontStrikeOut()) << position;
+    }
+}
+
+TEST_F(EditingAidsTest, FontDialogOfAnUncolouredTextShowsTheWindowsTextColour)
+{
+    edit.setText(QStringLiteral("abc"));
+    edit.select(0, 1);
+    prompts.textFontAnswers = {std::nullopt};
+    aids.Format1Click();
+    ASSERT_EQ(prompts.textFontRequests.size(), 1);
+    EXPECT_EQ(prompts.textFontRequests.first().color, edit.palette().color(QPalette::Text));
 }
 
 TEST_F(EditingAidsTest, TypedCharactersTakeTheEditColourControlKeysDoNot)

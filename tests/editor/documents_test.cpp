@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The document as a file: the questions before new, open and close, the format switch
 // across open, save and save as, the automatic save and the failures.
+#include "file_dialog_driver.h"
 #include "main_window_fixture.h"
 
+#include "editor/common_file_dialog.h"
 #include "language/t_base_multi_lang.h"
 
 #include <QAction>
@@ -213,6 +215,104 @@ TEST_F(DocumentsTest, TheFormatSwitchAcrossOpenSaveAndSaveAs)
         EXPECT_EQ(readAll(path(QStringLiteral("bare.txt"))), QByteArray("Hallo"));
         EXPECT_TRUE(isRtf(readAll(path(QStringLiteral("rich.rtf")))));
         EXPECT_EQ(window->dateiname(), path(QStringLiteral("rich.rtf")));
+    }
+}
+
+TEST_F(DocumentsTest, SaveAsWritesTheFormatTheTypedExtensionNamesWhateverTypeShows)
+{
+    text().setText(QStringLiteral("Brief"));
+    // Saved once as Text: the dialog comes back with "Text" showing.
+    prompts.fileAnswers = {chosen(path(QStringLiteral("first")), 2)};
+    ASSERT_TRUE(window->FileSaveAs());
+    EXPECT_EQ(readAll(path(QStringLiteral("first.txt"))), QByteArray("Brief"));
+
+    const struct { const char* typed; int type; bool rtf; } cases[] = {
+        {"letter.rtf", 2, true},
+        {"LETTER2.RTF", 2, true},
+        {"notes.txt", 1, false},
+        {"notes2.TxT", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompts.fileAnswers = {chosen(path(QLatin1String(c.typed)), c.type)};
+        ASSERT_TRUE(window->FileSaveAs());
+        const QByteArray written = readAll(path(QLatin1String(c.typed)));
+        EXPECT_EQ(isRtf(written), c.rtf);
+        EXPECT_EQ(window->dateiname(), path(QLatin1String(c.typed)));
+        EXPECT_FALSE(text().isPlainTextMode()) << "save as ends with rich text";
+    }
+}
+
+TEST_F(DocumentsTest, TypePickedInTheSaveDialogSwitchesAtOnceAndACancelPutsItBack)
+{
+    text().setText(QStringLiteral("Brief"));
+    bool plainWhileOpen = false;
+    QObject::connect(window->SaveDialog, &CommonFileDialog::typeChange, window.get(),
+            [&] { plainWhileOpen = text().isPlainTextMode(); });
+
+    prompts.typePicks = {{2}};
+    prompts.fileAnswers = {FileDialogResult{}};
+    EXPECT_FALSE(window->FileSaveAs());
+    EXPECT_TRUE(plainWhileOpen) << "the pick switches at once";
+    EXPECT_FALSE(text().isPlainTextMode()) << "a cancelled dialog leaves the switch as it was";
+
+    prompts.typePicks = {{2, 1}};
+    prompts.fileAnswers = {chosen(path(QStringLiteral("brief")), 1)};
+    ASSERT_TRUE(window->FileSaveAs());
+    EXPECT_TRUE(isRtf(readAll(path(QStringLiteral("brief.rtf")))));
+}
+
+// The real dialog, driven at the keyboard as a user would.
+class RealFileDialogTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        prompts.realFileDialogs = true;
+        window->setDocumentFolder(dir.path());
+    }
+};
+
+TEST_F(RealFileDialogTest, ALetterTypedAsRtfAfterATextSaveIsWrittenAsRtf)
+{
+    text().setText(QStringLiteral("Lieber Hans"));
+    {
+        FileDialogDriver user(1, QStringLiteral("first"));  // Down: "Text (.txt)"
+        window->action(QStringLiteral("Speichernunter1"))->trigger();
+        ASSERT_TRUE(user.sawDialog);
+        EXPECT_FALSE(user.refused);
+        EXPECT_EQ(user.typeShownAtEnd, QStringLiteral("Text (.txt) (*.txt)"));
+    }
+    EXPECT_EQ(readAll(path(QStringLiteral("first.txt"))), QByteArray("Lieber Hans"));
+    {
+        FileDialogDriver user(0, QStringLiteral("letter.rtf"));
+        window->action(QStringLiteral("Speichernunter1"))->trigger();
+        ASSERT_TRUE(user.sawDialog);
+        EXPECT_EQ(user.typeShownAtStart, QStringLiteral("Text (.txt) (*.txt)"));
+    }
+    const QByteArray letter = readAll(path(QStringLiteral("letter.rtf")));
+    EXPECT_TRUE(isRtf(letter)) << letter.left(40).toStdString();
+    EXPECT_EQ(window->dateiname(), path(QStringLiteral("letter.rtf")));
+}
+
+TEST_F(RealFileDialogTest, ABareNameFindsTheFileOfTheTypeShowingOrUnderEveryFileTheFileAsTyped)
+{
+    writeAll(path(QStringLiteral("README")), "Liesmich");
+    writeAll(path(QStringLiteral("brief.rtf")), "{\\rtf1 Brief}");
+    const struct { int steps; const char* typed; const char* file; const char* text; } cases[] = {
+        {2, "README", "README", "Liesmich"},   // "*.*", the third type
+        {0, "brief", "brief.rtf", "Brief"},    // "*.rtf" adds its extension
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        makeWindow();
+        window->setDocumentFolder(dir.path());
+        FileDialogDriver user(c.steps, QLatin1String(c.typed));
+        window->action(QStringLiteral("ffnen1"))->trigger();
+        ASSERT_TRUE(user.sawDialog);
+        EXPECT_FALSE(user.refused) << "the dialog would not open the name";
+        EXPECT_EQ(window->dateiname(), path(QLatin1String(c.file)));
+        EXPECT_EQ(text().text(), QLatin1String(c.text));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace vellix::test {
@@ -104,6 +106,37 @@ TEST_F(FilePrintTest, PrintsOneJobTitledVellixPCTextOnAPdfPrinter)
     }
     EXPECT_TRUE(bytes.contains("/Title") && (bytes.contains(title) || bytes.contains("VellixPC-Text")));
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+TEST_F(FilePrintTest, APdfOfSeveralPagesHoldsEveryLineOnceInItsText)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString pdf = path(QStringLiteral("long.pdf"));
+    QPrinter& printer = window->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    constexpr int kLines = 150;
+    QStringList lines;
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("Zeile%1 gescannter Text").arg(i, 3, 10, QLatin1Char('0'));
+    text().setText(lines.join(QStringLiteral("\r\n")));
+
+    prompts.printAnswers = {true};
+    window->action(QStringLiteral("Drucken1"))->trigger();
+    ASSERT_EQ(prompts.count(ShownPrompt::Error), 0);
+
+    QProcess process;
+    process.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QString extracted = QString::fromUtf8(process.readAllStandardOutput());
+    ASSERT_GT(extracted.count(QLatin1Char('\f')), 1) << "the text fills several pages";
+    for (int i = 0; i < kLines; ++i) {
+        const QString word = QStringLiteral("Zeile%1").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(extracted.count(word), 1) << word.toStdString();
+    }
 }
 
 TEST_F(FilePrintTest, PrinterSetupUsesTheSamePrinter)

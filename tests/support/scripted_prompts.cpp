@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scripted_prompts.h"
 
+#include "platform/file_dialog.h"
+
 #include <gtest/gtest.h>
 
 namespace vellix::test {
@@ -53,10 +55,25 @@ void ScriptedPrompts::error(QWidget*, const QString& text)
     shown.append({ShownPrompt::Error, text, {}});
 }
 
-FileDialogResult ScriptedPrompts::openFile(QWidget*, const FileDialogRequest& request)
+void ScriptedPrompts::pickTypes(const FileDialogRequest& request)
+{
+    if (typePicks.empty())
+        return;
+    const QList<int> picks = typePicks.front();
+    typePicks.pop_front();
+    for (int index : picks) {
+        if (request.typeChanged)
+            request.typeChanged(index);
+    }
+}
+
+FileDialogResult ScriptedPrompts::openFile(QWidget* parent, const FileDialogRequest& request)
 {
     shown.append({ShownPrompt::OpenFile, request.title, {}});
     fileRequests.append(request);
+    if (realFileDialogs)
+        return runFileDialog(parent, request, FileDialogMode::Open);
+    pickTypes(request);
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unscripted open dialog";
         return {};
@@ -66,10 +83,13 @@ FileDialogResult ScriptedPrompts::openFile(QWidget*, const FileDialogRequest& re
     return r;
 }
 
-FileDialogResult ScriptedPrompts::saveFile(QWidget*, const FileDialogRequest& request)
+FileDialogResult ScriptedPrompts::saveFile(QWidget* parent, const FileDialogRequest& request)
 {
     shown.append({ShownPrompt::SaveFile, request.title, {}});
     fileRequests.append(request);
+    if (realFileDialogs)
+        return runFileDialog(parent, request, FileDialogMode::Save);
+    pickTypes(request);
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unscripted save dialog";
         return {};
@@ -104,6 +124,23 @@ bool ScriptedPrompts::chooseColor(QWidget*, QColor& color)
     colorAnswers.pop_front();
     if (answer)
         color = *answer;
+    return answer.has_value();
+}
+
+bool ScriptedPrompts::chooseTextFont(QWidget*, TextFontRequest& request)
+{
+    shown.append({ShownPrompt::TextFont, {}, {}});
+    textFontRequests.append(request);
+    if (textFontAnswers.empty()) {
+        ADD_FAILURE() << "unscripted font dialog of the text window";
+        return false;
+    }
+    auto answer = textFontAnswers.front();
+    textFontAnswers.pop_front();
+    if (answer) {
+        request.font = answer->first;
+        request.color = answer->second;
+    }
     return answer.has_value();
 }
 

@@ -9,11 +9,12 @@
 #include <QString>
 #include <deque>
 #include <optional>
+#include <utility>
 
 namespace vellix::test {
 
 struct ShownPrompt {
-    enum Kind { Message, Information, Question, Error, OpenFile, SaveFile, Font, Color, Print, PrintSetup };
+    enum Kind { Message, Information, Question, Error, OpenFile, SaveFile, Font, Color, TextFont, Print, PrintSetup };
     Kind kind;
     QString text;     // message text, or the dialog's title
     QString caption;
@@ -29,12 +30,19 @@ public:
     std::deque<FileDialogResult> fileAnswers;
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<std::optional<std::pair<QFont, QColor>>> textFontAnswers;
     std::deque<bool> printAnswers;
     // Answer for questions when the script is empty; unset = fail the test.
     std::optional<bool> defaultQuestionAnswer;
+    // File types the user picks in the next file dialogs before it answers (1-based entries,
+    // one list per dialog); each pick is told to the program as the dialog tells it.
+    std::deque<QList<int>> typePicks;
+    // Run Qt's real file dialog instead of the script (a test drives it with key presses).
+    bool realFileDialogs = false;
 
     QList<ShownPrompt> shown;
     QList<FileDialogRequest> fileRequests;
+    QList<TextFontRequest> textFontRequests;
     int beeps = 0;
 
     int count(ShownPrompt::Kind kind) const;
@@ -49,8 +57,12 @@ public:
     FileDialogResult saveFile(QWidget*, const FileDialogRequest& request) override;
     bool chooseFont(QWidget*, QFont& font) override;
     bool chooseColor(QWidget*, QColor& color) override;
+    bool chooseTextFont(QWidget*, TextFontRequest& request) override;
     bool printDialog(QWidget*, QPrinter& printer) override;
     bool printSetup(QWidget*, QPrinter& printer) override;
+
+private:
+    void pickTypes(const FileDialogRequest& request);
 };
 
 } // namespace vellix::test
