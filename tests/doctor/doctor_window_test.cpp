@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The doctor window with its real translation table: the findings in the interface
+// language, keyboard and screen-reader names, and Find Pen from its button to the settings.
+
+#include "doctor/t_doctor.h"
+#include "fixture_tree.h"
+#include "language/resources.h"
+#include "language/t_base_multi_lang.h"
+#include "language/t_multi_lang.h"
+#include "language/table_check.h"
+#include "link/serial/pty_pair.h"
+#include "pen-emulator/pen_emulator.h"
+#include "pen-emulator/scenario.h"
+#include "support/scripted_prompts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using namespace vellix;
+using namespace vellix::doctor;
+
+namespace {
+
+class DoctorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        initLanguageResources();
+        TBaseMultiLang::SetGlobalLanguage(0);
+        window = std::make_unique<T_Doctor>();
+        installMultiLang(window.get(), QStringLiteral("T_Doctor"));
+        window->followLanguage();
+        window->setRoots(tree.roots());
+        hooks.comNumber = [] { return 2; };
+        hooks.comDevice = [this](int) { return device; };
+        hooks.releasePort = [this] { ++releases; return true; };
+        hooks.useDevice = [this](int n, const QString& d) { used.append({n, d}); device = d; return true; };
+        window->setHooks(hooks);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TBaseMultiLang::SetGlobalLanguage(0);
+    }
+
+    test::ScriptedPrompts prompts;
+    test::FixtureTree tree;
+    std::unique_ptr<T_Doctor> window;
+    T_Doctor::Hooks hooks;
+    QString device;
+    int releases = 0;
+    QList<QPair<int, QString>> used;
+};
+
+TEST_F(DoctorWindow, TableNamesTheWindowsControls)
+{
+    EXPECT_EQ(tableMismatches(window.get(), QStringLiteral("T_Doctor")), QStringList());
+}
+
+TEST_F(DoctorWindow, MissingDeviceInEveryLanguage)
+{
+    tree.account(QStringLiteral("alice"), 4242, 100, true);
+    tree.self(4242, 100, {100, tree.deviceGroup()});
+    test::UsbAdapter ftdi;
+    ftdi.byId = QStringLiteral("usb-FTDI_FT232R-if00-port0");
+    tree.adapter(ftdi);
+    device = tree.path(QStringLiteral("dev/ttyUSB7"));
+    QTest::mouseClick(window->B_Check, Qt::LeftButton);
+    ASSERT_EQ(window->findings().size(), 1);
+    EXPECT_EQ(window->findings()[0].kind, FindingKind::DeviceMissing);
+
+    const char* expected[] = {"gibt es nicht", "does not exist", "n'existe pas", "no existe", "non esiste"};
+    const char* findPen[] = {"&Lesestift suchen", "&Find Pen", "&Chercher le stylo", "&Buscar lápiz", "&Cerca penna"};
+    for (quint8 language = 0; language < 5; ++language) {
+        TBaseMultiLang::SetGlobalLanguage(language);
+        const QString text = window->Befunde->toPlainText();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected[language]))) << text.toStdString();
+        EXPECT_TRUE(text.contains(tree.path(QStringLiteral("dev/ttyUSB0")))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("usb-FTDI_FT232R-if00-port0")));
+        EXPECT_EQ(window->B_FindPen->text(), QString::fromUtf8(findPen[language]));
+        EXPECT_FALSE(window->Befunde->accessibleName().isEmpty());
+    }
+    EXPECT_EQ(window->Device->text(), QStringLiteral("COM 2: ") + device);
+}
+
+TEST_F(DoctorWindow, EveryControlIsReachedByTab)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->B_Check->setFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 5; ++i) {
+        visited << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(window->Befunde), static_cast<QWidget*>(window->B_Check),
+                       static_cast<QWidget*>(window->B_FindPen), static_cast<QWidget*>(window->B_Close)})
+        EXPECT_TRUE(visited.contains(w)) << w->objectName().toStdString();
+}
+
+TEST_F(DoctorWindow, FindPenWritesTheDeviceThatAnswered)
+{
+    PtyPair silent;
+    silent.holdSlave();
+    emulator::PenEmulator pen(emulator::parseScenario(QStringLiteral("timing latency=0 first-block=0 erase=50\n")));
+    pen.start();
+    device = QStringLiteral("/dev/vellix-unplugged");
+    T_Doctor::Hooks h = hooks;
+    h.candidates = [&] {
+        return QList<PenCandidate> {{silent.slavePath(), QStringLiteral("silent"), false},
+                                    {pen.devicePath(), QStringLiteral("pen"), false}};
+    };
+    window->setHooks(h);
+    TBaseMultiLang::SetGlobalLanguage(1);
+    prompts.questionAnswers = {true};
+
+    QTest::mouseClick(window->B_FindPen, Qt::LeftButton);
+    pen.stop();
+
+    ASSERT_EQ(prompts.count(test::ShownPrompt::Question), 1);
+    EXPECT_TRUE(prompts.lastText(test::ShownPrompt::Question).contains(pen.devicePath()));
+    EXPECT_TRUE(prompts.lastText(test::ShownPrompt::Question).contains(QStringLiteral("COM 2")));
+    ASSERT_EQ(used.size(), 1);
+    EXPECT_EQ(used[0], qMakePair(2, pen.devicePath()));
+    EXPECT_GE(releases, 1);
+    // The new device is checked at once, and the pen answers there.
+    ASSERT_FALSE(window->findings().isEmpty());
+    EXPECT_EQ(window->findings().last().kind, FindingKind::PenAnswered);
+}
+
+TEST_F(DoctorWindow, FindPenWithoutAnAnswerSaysSoAndChangesNothing)
+{
+    PtyPair silent;
+    silent.holdSlave();
+    T_Doctor::Hooks h = hooks;
+    h.candidates = [&] { return QList<PenCandidate> {{silent.slavePath(), QStringLiteral("silent"), false},
+                                                     {QStringLiteral("/dev/ttyUSB9"), QStringLiteral("taken"), true}}; };
+    window->setHooks(h);
+    TBaseMultiLang::SetGlobalLanguage(1);
+    QTest::mouseClick(window->B_FindPen, Qt::LeftButton);
+    EXPECT_EQ(prompts.count(test::ShownPrompt::Question), 0);
+    EXPECT_TRUE(used.isEmpty());
+    const QString text = prompts.lastText(test::ShownPrompt::Message);
+    EXPECT_TRUE(text.contains(QStringLiteral("No pen answers"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("taken skipped"))) << text.toStdString();
+}
+
+TEST_F(DoctorWindow, ATransferInProgressIsNotDisturbed)
+{
+    T_Doctor::Hooks h = hooks;
+    h.releasePort = [] { return false; };
+    window->setHooks(h);
+    device = QStringLiteral("/dev/null");
+    QTest::mouseClick(window->B_Check, Qt::LeftButton);
+    EXPECT_TRUE(window->findings().isEmpty());
+    EXPECT_TRUE(window->Befunde->toPlainText().contains(QStringLiteral("Übertragung")));
+}
+
+} // namespace
