@@ -192,6 +192,22 @@ QString T_Einstellungen::comDevice(int comNumber) const
     return device.isEmpty() ? defaultComDevice(comNumber) : device;
 }
 
+bool T_Einstellungen::useComDevice(int comNumber, const QString& device)
+{
+    if (comNumber < 1 || comNumber > comDevices_.size())
+        return false;
+    const bool written = runGuarded(this, [&] {
+        PrivateProfile ini(settingsFilePath());
+        ini.writeString(settingsSection(), QStringLiteral("ComDevice%1").arg(comNumber), device);
+    });
+    if (!written)
+        return false;
+    comDevices_[comNumber - 1] = device;
+    loadedComDevices_[comNumber - 1] = device;
+    showComDevice();
+    return true;
+}
+
 void T_Einstellungen::showComDevice()
 {
     const int n = ComPort->currentIndex();

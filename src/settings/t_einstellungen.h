@@ -71,6 +71,9 @@ public:
     std::uint8_t TrennzeichenChar() const { return record().trennzeichenChar(); }
     // The device that COM n opens as the dialog holds it now (edits count before OK).
     QString comDevice(int comNumber) const;
+    // Makes device the one of COM comNumber and writes that key to the settings file at
+    // once (the pen finder's choice); false when the write was refused, which is shown.
+    bool useComDevice(int comNumber, const QString& device);
 
 public slots:
     // Load: fills the controls from the settings file, checks the data folder and applies

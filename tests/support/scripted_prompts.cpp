@@ -29,6 +29,17 @@ void ScriptedPrompts::message(QWidget*, const QString& text, const QString& capt
     shown.append({ShownPrompt::Message, text, caption});
 }
 
+bool ScriptedPrompts::messageWithAction(QWidget*, const QString& text, const QString& caption, const QString& action)
+{
+    shown.append({ShownPrompt::Message, text, caption});
+    offeredActions.append(action);
+    if (actionAnswers.empty())
+        return false;
+    const bool take = actionAnswers.front();
+    actionAnswers.pop_front();
+    return take;
+}
+
 bool ScriptedPrompts::question(QWidget*, const QString& text, const QString& caption)
 {
     shown.append({ShownPrompt::Question, text, caption});

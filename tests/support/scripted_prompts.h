@@ -30,6 +30,9 @@ public:
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<bool> printAnswers;
+    // Whether the user takes the command a message offers; "no" when the script is empty.
+    std::deque<bool> actionAnswers;
+    QStringList offeredActions;  // the command each such message offered
     // Answer for questions when the script is empty; unset = fail the test.
     std::optional<bool> defaultQuestionAnswer;
 
@@ -42,6 +45,7 @@ public:
 
     void message(QWidget*, const QString& text, const QString& caption) override;
     bool question(QWidget*, const QString& text, const QString& caption) override;
+    bool messageWithAction(QWidget*, const QString& text, const QString& caption, const QString& action) override;
     void error(QWidget*, const QString& text) override;
     void beep() override { ++beeps; }
     FileDialogResult openFile(QWidget*, const FileDialogRequest& request) override;
