@@ -4,11 +4,13 @@
 #include "doctor/connection_doctor.h"
 #include "language/component_texts.h"
 #include "language/t_multi_lang.h"
+#include "platform/help.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -65,7 +67,7 @@ T_Doctor::T_Doctor(QWidget* parent)
 {
     setObjectName(QStringLiteral("T_Doctor"));
     setWindowTitle(QStringLiteral("Verbindungsdiagnose"));
-    setProperty("helpContext", 3);
+    setProperty("helpContext", kHelpContext);
 
     L_Device = new QLabel(QStringLiteral("Gerät:"), this);
     L_Device->setObjectName(QStringLiteral("L_Device"));
@@ -124,6 +126,15 @@ void T_Doctor::followLanguage()
     if (TMultiLang* lang = TMultiLang::of(this))
         lang->AfterLanguageChanged = [this](TBaseMultiLang*, quint8) { showFindings(); };
     showFindings();
+}
+
+void T_Doctor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        helpContext(kHelpContext);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QString T_Doctor::word(const char* key) const

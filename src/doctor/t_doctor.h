@@ -53,11 +53,16 @@ public:
 
     const QList<doctor::Finding>& findings() const { return findings_; }
 
+    static constexpr int kHelpContext = 11;
+
 public slots:
     void B_CheckClick();
     void B_FindPenClick();
     // Checks at once when shown, so that the window always opens with what is true now.
     void showAndCheck();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString word(const char* key) const;

@@ -222,7 +222,7 @@ void T_Main::buildActions()
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
-        {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 3, nullptr},
+        {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
         {"HelpAboutItem", "Inf&o...", "Info|Programminformation, Version und Angaben zum Text anzeigen.", 1, nullptr},
@@ -460,7 +460,7 @@ void T_Main::buildClientArea()
     B_Diagnose->setAutoRaise(true);
     B_Diagnose->setFocusPolicy(Qt::StrongFocus);
     setHint(B_Diagnose, QStringLiteral("Verbindungsdiagnose|Die Ursache suchen, warum der COM-Port nicht geht."));
-    B_Diagnose->setProperty(kHelpContext, 3);
+    B_Diagnose->setProperty(kHelpContext, 11);
     StatusLine->insertWidget(1, B_Diagnose);
     B_Diagnose->hide();
 }

@@ -4,6 +4,7 @@
 
 #include "doctor/t_doctor.h"
 #include "fixture_tree.h"
+#include "language/help_document.h"
 #include "language/resources.h"
 #include "language/t_base_multi_lang.h"
 #include "language/t_multi_lang.h"
@@ -11,6 +12,7 @@
 #include "link/serial/pty_pair.h"
 #include "pen-emulator/pen_emulator.h"
 #include "pen-emulator/scenario.h"
+#include "platform/help.h"
 #include "support/scripted_prompts.h"
 
 #include <QLabel>
@@ -99,6 +101,32 @@ TEST_F(DoctorWindow, EveryControlIsReachedByTab)
     for (QWidget* w : {static_cast<QWidget*>(window->Befunde), static_cast<QWidget*>(window->B_Check),
                        static_cast<QWidget*>(window->B_FindPen), static_cast<QWidget*>(window->B_Close)})
         EXPECT_TRUE(visited.contains(w)) << w->objectName().toStdString();
+}
+
+class ContextRecorder : public HelpViewer {
+public:
+    ContextRecorder() { setHelpViewer(this); }
+    ~ContextRecorder() override { setHelpViewer(nullptr); }
+    void showContents(const QString&) override {}
+    void showKeywordSearch(const QString&, const QString&) override {}
+    void showTopic(const QString&, const QString&) override {}
+    void showContext(const QString&, int context) override { contexts << context; }
+    QList<int> contexts;
+};
+
+TEST_F(DoctorWindow, F1OpensTheDoctorsTopicInEveryHelpFile)
+{
+    ContextRecorder help;
+    window->show();
+    QTest::keyClick(window->B_Check, Qt::Key_F1);
+    ASSERT_EQ(help.contexts, QList<int> {T_Doctor::kHelpContext});
+    for (const char* file : {"Vellx_d.hlp", "Vellx_e.hlp", "Vellx_f.hlp", "Vellx_s.hlp", "Vellx_i.hlp"}) {
+        const auto doc = HelpDocument::load(QString::fromLatin1(file));
+        ASSERT_TRUE(doc.has_value()) << file;
+        const HelpTopic* topic = doc->topicForContext(T_Doctor::kHelpContext);
+        ASSERT_NE(topic, nullptr) << file;
+        EXPECT_EQ(topic->name, QStringLiteral("verbindungsdiagnose")) << file;
+    }
 }
 
 TEST_F(DoctorWindow, FindPenWritesTheDeviceThatAnswered)
