@@ -133,7 +133,7 @@ QList<Finding> diagnose(const SystemRoots& roots, const DoctorInput& input)
     if (permission)
         findings.append(*permission);
 
-    const QList<ProcessInfo> holders = processesHolding(roots, canonical);
+    const QList<ProcessInfo> holders = processesUsing(roots, canonical);
     for (const ProcessInfo& p : holders)
         findings.append(finding(FindingKind::Busy, "@busy", {input.device, QString::number(p.pid), p.name},
                                 "@fixBusy", {p.name, QString::number(p.pid)}));

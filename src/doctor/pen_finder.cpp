@@ -7,6 +7,7 @@
 #include "link/serial/com_port_settings.h"
 #include "link/serial/t_apd_com_port.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 namespace vellix::doctor {
@@ -77,7 +78,7 @@ bool PenProber::probeAt(ComPortInterface& port, int baud) const
 
 bool deviceInUse(const SystemRoots& roots, const QString& device)
 {
-    if (!processesHolding(roots, device).isEmpty())
+    if (!processesUsing(roots, device).isEmpty())
         return true;
     const OpenOutcome outcome = tryOpenDevice(device).outcome;
     return outcome == OpenOutcome::Busy || outcome == OpenOutcome::Locked;
@@ -89,7 +90,7 @@ QList<PenCandidate> penCandidates(const SystemRoots& roots)
     for (const SerialDeviceInfo& d : scanSerialDevices(roots)) {
         PenCandidate c;
         c.device = d.byIdPath.isEmpty() ? d.path : d.byIdPath;
-        c.label = d.name + QStringLiteral(" – ") + d.description();
+        c.label = d.isUsb() ? d.name + QStringLiteral(" – ") + d.description() : d.name;
         c.skip = deviceInUse(roots, d.path);
         candidates.append(c);
     }

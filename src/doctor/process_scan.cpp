@@ -72,4 +72,23 @@ QList<ProcessInfo> processesHolding(const SystemRoots& roots, const QString& dev
     return holders;
 }
 
+bool holdsPtyMaster(const SystemRoots& roots, int pid)
+{
+    const QDir fds(roots.proc + QStringLiteral("/%1/fd").arg(pid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (target == roots.dev + QStringLiteral("/ptmx") || target == roots.dev + QStringLiteral("/pts/ptmx"))
+            return true;
+    }
+    return false;
+}
+
+QList<ProcessInfo> processesUsing(const SystemRoots& roots, const QString& device)
+{
+    QList<ProcessInfo> holders = processesHolding(roots, device);
+    if (QFileInfo(device).canonicalFilePath().startsWith(roots.dev + QStringLiteral("/pts/")))
+        holders.removeIf([&](const ProcessInfo& p) { return holdsPtyMaster(roots, p.pid); });
+    return holders;
+}
+
 } // namespace vellix::doctor

@@ -22,4 +22,12 @@ QList<ProcessInfo> processesNamed(const SystemRoots& roots, const QStringList& n
 // so a by-id link and the node are the same device). This process itself is left out.
 QList<ProcessInfo> processesHolding(const SystemRoots& roots, const QString& device);
 
+// Whether the process has a pseudo-terminal master open: on a pseudo-terminal it is the far
+// end of the line (a device emulator), not another user of the device.
+bool holdsPtyMaster(const SystemRoots& roots, int pid);
+
+// The holders that use the device as a serial port: on a pseudo-terminal, the process
+// behind its master side is left out.
+QList<ProcessInfo> processesUsing(const SystemRoots& roots, const QString& device);
+
 } // namespace vellix::doctor

@@ -139,9 +139,11 @@ SerialDeviceInfo describeDevice(const SystemRoots& roots, const QString& path)
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (!canonical.isEmpty()) {
         const auto links = byIdLinks(roots);
-        SerialDeviceInfo info = describeNode(roots, canonical, links);
-        info.path = canonical;
-        if (path != canonical && info.byIdPath.isEmpty())
+        // A by-id link stands for the node it names; any other path (a node, or a link of
+        // its own such as /dev/ttyPen) is the device under its own name.
+        const bool byId = QFileInfo(path).absolutePath() == QFileInfo(roots.dev + QStringLiteral("/serial/by-id")).absoluteFilePath();
+        SerialDeviceInfo info = describeNode(roots, byId ? canonical : path, links);
+        if (byId && info.byIdPath.isEmpty())
             info.byIdPath = path;
         return info;
     }

@@ -243,7 +243,9 @@ QString T_Doctor::findingHtml(const Finding& f) const
             html += QStringLiteral("<p>%1</p><ul>").arg(word("@present").toHtmlEscaped());
             for (int i = 0; i < f.devices.size(); ++i) {
                 const SerialDeviceInfo& d = f.devices.at(i);
-                QString item = d.path + QStringLiteral(" – ") + d.description();
+                QString item = d.path;
+                if (d.isUsb())
+                    item += QStringLiteral(" – ") + d.description();
                 if (!d.byIdPath.isEmpty())
                     item += QStringLiteral(" – ") + d.byIdPath;
                 if (i == f.newest && f.devices.size() > 1)

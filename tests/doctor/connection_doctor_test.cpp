@@ -212,3 +212,21 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DoctorCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A device named through a link of its own (not a by-id link) keeps that name: the status
+// line's "plugged in" note and the device list show it, not the name of the node behind it.
+TEST(DescribeDevice, OwnLinkKeepsItsNameByIdLinkStandsForItsNode)
+{
+    FixtureTree tree;
+    tree.adapter(kFtdi);
+    tree.link(QStringLiteral("dev/ttyPen"), tree.path(QStringLiteral("dev/ttyUSB1")));
+    EXPECT_EQ(describeDevice(tree.roots(), tree.path(QStringLiteral("dev/ttyPen"))).name, QStringLiteral("ttyPen"));
+    const SerialDeviceInfo byId =
+        describeDevice(tree.roots(), tree.path(QStringLiteral("dev/serial/by-id/") + kFtdi.byId));
+    EXPECT_EQ(byId.name, QStringLiteral("ttyUSB1"));
+    EXPECT_EQ(byId.serial, QStringLiteral("A10K3XYZ"));
+}
+
+} // namespace

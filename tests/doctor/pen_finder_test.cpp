@@ -7,6 +7,7 @@
 #include "pen-emulator/pen_emulator.h"
 #include "pen-emulator/scenario.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -120,6 +121,25 @@ TEST(PenFinder, ADeviceThatDoesNotOpenIsNoPen)
 {
     const PenProber prober(PenProber::serialPortFactory(), PenProber::sleepWait());
     EXPECT_FALSE(prober.probe(QStringLiteral("/dev/vellix-no-such-device")));
+}
+
+TEST(PenFinder, ThePenEmulatorsOwnHoldOnItsLineIsNoOtherUser)
+{
+    // The emulator program keeps the slave open beside the master: it is the far end of
+    // the line, not another program using the device.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("pen"));
+    QProcess emulator;
+    emulator.start(QStringLiteral(VELLIX_PEN_EMULATOR_BIN), {QStringLiteral("--quiet"), QStringLiteral("--link"), link});
+    ASSERT_TRUE(emulator.waitForStarted());
+    for (int i = 0; i < 500 && !QFileInfo::exists(link); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(QFileInfo::exists(link));
+    EXPECT_FALSE(deviceInUse(SystemRoots {}, link));
+    const PenProber prober(PenProber::serialPortFactory(), PenProber::sleepWait());
+    EXPECT_TRUE(prober.probe(link));
+    emulator.terminate();
+    emulator.waitForFinished();
 }
 
 TEST(PenFinder, DeviceOpenInAnotherProgramIsMarkedInUse)
