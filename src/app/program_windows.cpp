@@ -188,6 +188,9 @@ void createDoctor(ProgramWindows& w)
     hooks.comDevice = [e](int n) { return e->comDevice(n); };
     hooks.releasePort = [link] { return link->releasePort(); };
     hooks.useDevice = [e](int n, const QString& device) { return e->useComDevice(n, device); };
+    // A fetch that failed for want of a device (the automatic one at start) starts on the
+    // device Find Pen chose; otherwise "COM PORT ?" clears.
+    hooks.deviceChanged = [link] { link->deviceReturned(); };
     doctorWindow->setHooks(std::move(hooks));
     main->showDoctor = [doctorWindow] { doctorWindow->showAndCheck(); };
 

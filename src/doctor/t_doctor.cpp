@@ -228,8 +228,11 @@ void T_Doctor::B_FindPenClick()
     const QString device = candidates.at(*finder.found()).device;
     if (!prompts().question(this, filled(word("@found"), {device, QString::number(n)}), windowTitle()))
         return;
-    if (hooks_.useDevice && hooks_.useDevice(n, device))
-        B_CheckClick();
+    if (!hooks_.useDevice || !hooks_.useDevice(n, device))
+        return;
+    B_CheckClick();
+    if (hooks_.deviceChanged)
+        hooks_.deviceChanged();
 }
 
 QString T_Doctor::findingHtml(const Finding& f) const

@@ -31,6 +31,8 @@ public:
         // Makes the device the one of the COM number, in the settings file; false when the
         // write failed (the failure has been shown).
         std::function<bool(int comNumber, const QString& device)> useDevice;
+        // Find Pen's device is in use and checked: the link may take it now.
+        std::function<void()> deviceChanged;
         // The devices Find Pen tries; the serial devices present when unset.
         std::function<QList<doctor::PenCandidate>()> candidates;
     };

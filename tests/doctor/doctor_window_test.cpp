@@ -40,6 +40,7 @@ protected:
         hooks.comDevice = [this](int) { return device; };
         hooks.releasePort = [this] { ++releases; return true; };
         hooks.useDevice = [this](int n, const QString& d) { used.append({n, d}); device = d; return true; };
+        hooks.deviceChanged = [this] { changedAfter = window->findings().size(); };
         window->setHooks(hooks);
     }
     void TearDown() override
@@ -54,6 +55,7 @@ protected:
     T_Doctor::Hooks hooks;
     QString device;
     int releases = 0;
+    qsizetype changedAfter = -1; // findings present when the link was told of the new device
     QList<QPair<int, QString>> used;
 };
 
@@ -157,6 +159,8 @@ TEST_F(DoctorWindow, FindPenWritesTheDeviceThatAnswered)
     // The new device is checked at once, and the pen answers there.
     ASSERT_FALSE(window->findings().isEmpty());
     EXPECT_EQ(window->findings().last().kind, FindingKind::PenAnswered);
+    // The link hears of the new device only once the check has let go of it.
+    EXPECT_EQ(changedAfter, window->findings().size());
 }
 
 TEST_F(DoctorWindow, FindPenWithoutAnAnswerSaysSoAndChangesNothing)
@@ -171,6 +175,7 @@ TEST_F(DoctorWindow, FindPenWithoutAnAnswerSaysSoAndChangesNothing)
     QTest::mouseClick(window->B_FindPen, Qt::LeftButton);
     EXPECT_EQ(prompts.count(test::ShownPrompt::Question), 0);
     EXPECT_TRUE(used.isEmpty());
+    EXPECT_EQ(changedAfter, -1);
     const QString text = prompts.lastText(test::ShownPrompt::Message);
     EXPECT_TRUE(text.contains(QStringLiteral("No pen answers"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("taken skipped"))) << text.toStdString();
