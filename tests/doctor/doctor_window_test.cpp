@@ -16,6 +16,10 @@
 #include "support/scripted_prompts.h"
 
 #include <QLabel>
+#include <QProgressDialog>
+#include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -179,6 +183,43 @@ TEST_F(DoctorWindow, FindPenWithoutAnAnswerSaysSoAndChangesNothing)
     const QString text = prompts.lastText(test::ShownPrompt::Message);
     EXPECT_TRUE(text.contains(QStringLiteral("No pen answers"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("taken skipped"))) << text.toStdString();
+}
+
+TEST_F(DoctorWindow, CancelStopsFindPenBeforeTheNextDevice)
+{
+    // Three silent lines; Cancel is pressed while the first is being asked.
+    std::vector<std::unique_ptr<PtyPair>> lines;
+    QList<PenCandidate> candidates;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(std::make_unique<PtyPair>());
+        lines.back()->holdSlave();
+        candidates.append({lines.back()->slavePath(), QStringLiteral("line %1").arg(i), false});
+    }
+    T_Doctor::Hooks h = hooks;
+    h.candidates = [&] { return candidates; };
+    window->setHooks(h);
+    bool sawProgress = false;
+    QTimer::singleShot(200, [&] {
+        auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("FindPenProgress"));
+        sawProgress = progress && progress->isVisible();
+        if (progress)
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->B_FindPen, Qt::LeftButton);
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(prompts.shown.isEmpty()) << "a cancelled search ends without a message";
+    EXPECT_TRUE(used.isEmpty());
+    // Only the first line was greeted.
+    auto received = [](PtyPair& pty) {
+        QByteArray bytes(16, '\0');
+        const ssize_t n = ::read(pty.masterFd(), bytes.data(), bytes.size());
+        return n > 0 ? bytes.left(n) : QByteArray();
+    };
+    for (auto& line : lines)
+        ::fcntl(line->masterFd(), F_SETFL, ::fcntl(line->masterFd(), F_GETFL) | O_NONBLOCK);
+    EXPECT_EQ(received(*lines[0]), QByteArray(1, '\0'));
+    EXPECT_TRUE(received(*lines[1]).isEmpty());
+    EXPECT_TRUE(received(*lines[2]).isEmpty());
 }
 
 TEST_F(DoctorWindow, ATransferInProgressIsNotDisturbed)
