@@ -203,10 +203,12 @@ void createDoctor(ProgramWindows& w)
     QObject::connect(watcher, &doctor::DeviceWatcher::serialDevicesChanged, main,
                      [main, doctorWindow, roots](const QStringList& appeared, const QStringList& vanished) {
                          QStringList lines;
-                         for (const QString& path : appeared)
-                             lines << wordById(doctorWindow, QStringLiteral("@plugged"))
-                                          .arg(doctor::describeDevice(roots, path).name,
-                                               doctor::describeDevice(roots, path).description());
+                         for (const QString& path : appeared) {
+                             const doctor::SerialDeviceInfo info = doctor::describeDevice(roots, path);
+                             const QString what = info.isUsb() ? info.name + QStringLiteral(" – ") + info.description()
+                                                               : info.name;
+                             lines << wordById(doctorWindow, QStringLiteral("@plugged")).arg(what);
+                         }
                          for (const QString& path : vanished)
                              lines << wordById(doctorWindow, QStringLiteral("@unplugged")).arg(QFileInfo(path).fileName());
                          main->StatusLine->setPanelText(1, lines.join(QStringLiteral("; ")));
