@@ -5,7 +5,11 @@
 #include "editor/rich_edit.h"
 #include "editor/t_info.h"
 #include "editor/t_main.h"
+#include "editor/status_line.h"
 #include "editor/t_suchen.h"
+#include "doctor/device_watcher.h"
+#include "doctor/serial_device_scan.h"
+#include "doctor/t_doctor.h"
 #include "language/help_window.h"
 #include "language/language_switch.h"
 #include "language/t_base_multi_lang.h"
@@ -19,6 +23,7 @@
 #include "table/t_tabelle.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -183,6 +188,48 @@ void connectEditingAids(ProgramWindows& w)
     }
 }
 
+// The connection doctor, and the watch on the serial devices that keeps the link and the
+// status line up to date as adapters are plugged in and pulled out.
+void createDoctor(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    T_RS232* link = w.rs232.get();
+    w.doctor = std::make_unique<T_Doctor>(main);
+    T_Doctor* doctorWindow = finishLoading(w, w.doctor.get(), "T_Doctor");
+    doctorWindow->followLanguage();
+    T_Doctor::Hooks hooks;
+    hooks.comNumber = [e] { return e->record().comPortNumber(); };
+    hooks.comDevice = [e](int n) { return e->comDevice(n); };
+    hooks.releasePort = [link] { return link->releasePort(); };
+    hooks.useDevice = [e](int n, const QString& device) { return e->useComDevice(n, device); };
+    // A fetch that failed for want of a device (the automatic one at start) starts on the
+    // device Find Pen chose; otherwise "COM PORT ?" clears.
+    hooks.deviceChanged = [link] { link->deviceReturned(); };
+    doctorWindow->setHooks(std::move(hooks));
+    main->showDoctor = [doctorWindow] { doctorWindow->showAndCheck(); };
+
+    const doctor::SystemRoots roots;
+    w.deviceWatcher = std::make_unique<doctor::DeviceWatcher>(
+        roots.dev, [e] { return e->comDevice(e->record().comPortNumber()); });
+    doctor::DeviceWatcher* watcher = w.deviceWatcher.get();
+    QObject::connect(watcher, &doctor::DeviceWatcher::deviceAppeared, link, [link] { link->deviceReturned(); });
+    QObject::connect(watcher, &doctor::DeviceWatcher::deviceGone, link, [link] { link->deviceGone(); });
+    QObject::connect(watcher, &doctor::DeviceWatcher::serialDevicesChanged, main,
+                     [main, doctorWindow, roots](const QStringList& appeared, const QStringList& vanished) {
+                         QStringList lines;
+                         for (const QString& path : appeared) {
+                             const doctor::SerialDeviceInfo info = doctor::describeDevice(roots, path);
+                             const QString what = info.isUsb() ? info.name + QStringLiteral(" – ") + info.description()
+                                                               : info.name;
+                             lines << wordById(doctorWindow, QStringLiteral("@plugged")).arg(what);
+                         }
+                         for (const QString& path : vanished)
+                             lines << wordById(doctorWindow, QStringLiteral("@unplugged")).arg(QFileInfo(path).fileName());
+                         main->StatusLine->setPanelText(1, lines.join(QStringLiteral("; ")));
+                     });
+}
+
 } // namespace
 
 ProgramWindows createWindows()
@@ -202,6 +249,7 @@ ProgramWindows createWindows()
     connectEditingAids(w);
     createRs232(w);
     createTabelle(w);
+    createDoctor(w);
     return w;
 }
 

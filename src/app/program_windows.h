@@ -12,6 +12,10 @@
 namespace vellix {
 
 class EditingAids;
+class T_Doctor;
+namespace doctor {
+class DeviceWatcher;
+}
 class HelpWindow;
 class T_Einstellungen;
 class T_Info;
@@ -38,6 +42,8 @@ struct ProgramWindows {
     std::unique_ptr<T_Suchen> suchen;
     std::unique_ptr<T_RS232> rs232;
     std::unique_ptr<T_tabelle> tabelle;
+    std::unique_ptr<T_Doctor> doctor;
+    std::unique_ptr<doctor::DeviceWatcher> deviceWatcher;
 
     // The link window for the settings dialog, which is made before it.
     std::shared_ptr<QPointer<T_RS232>> linkSlot = std::make_shared<QPointer<T_RS232>>();

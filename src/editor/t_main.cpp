@@ -123,6 +123,7 @@ void T_Main::connectCommands()
     bind("UebertragungAbbrechen", &T_Main::UebertragungAbbrechenClick);
     bind("PCEinstellungen", &T_Main::PCEinstellungenClick);
     bind("TAVIKKonfigurieren", &T_Main::TAVIKKonfigurierenClick);
+    bind("Verbindungsdiagnose", &T_Main::VerbindungsdiagnoseClick);
     bind("HelpContentsItem", &T_Main::HelpContentsItemClick);
     bind("HelpSearchItem", &T_Main::HelpSearch);
     bind("HelpAboutItem", &T_Main::HelpAbout);
@@ -136,6 +137,7 @@ void T_Main::connectCommands()
     };
     for (const auto& [button, name] : buttons)
         connect(button, &QToolButton::clicked, action(QString::fromLatin1(name)), &QAction::trigger);
+    connect(B_Diagnose, &QToolButton::clicked, action(QStringLiteral("Verbindungsdiagnose")), &QAction::trigger);
     connect(B_Tavik, &QToolButton::clicked, this, [this] { runGuarded(this, [this] { B_TavikClick(); }); });
 
     connect(StatusLine, &vellix::StatusLine::doubleClicked, this,
@@ -291,6 +293,7 @@ void T_Main::HelpSearch() { helpKeywordSearch(QString()); }
 void T_Main::HelpAbout() { if (showInfo) showInfo(); }
 void T_Main::PCEinstellungenClick() { if (showSettings) showSettings(); }
 void T_Main::TAVIKKonfigurierenClick() { if (showKonfig) showKonfig(); }
+void T_Main::VerbindungsdiagnoseClick() { if (showDoctor) showDoctor(); }
 
 void T_Main::EditFindItemClick()
 {
@@ -382,6 +385,7 @@ RichEdit* T_Main::textWindow() { return RichEdit1; }
 void T_Main::setLinkStatus(const QString& text)
 {
     StatusLine->setPanelText(0, text);
+    B_Diagnose->setVisible(text == QLatin1String("COM PORT ?") && showDoctor);
 }
 
 void T_Main::setLinkStatusDetail(const QString& detail)
@@ -406,6 +410,16 @@ void T_Main::setTextWindowCollapsed(bool collapsed)
     // the pen's text streams in.
     RichEdit1->setMaximumHeight(collapsed ? 0 : QWIDGETSIZE_MAX);
     RichEdit1->setVisible(!collapsed);
+}
+
+QString T_Main::connectionDoctorCaption()
+{
+    return showDoctor ? action(QStringLiteral("Verbindungsdiagnose"))->text() : QString();
+}
+
+void T_Main::showConnectionDoctor()
+{
+    VerbindungsdiagnoseClick();
 }
 
 QString T_Main::mainWord(const QString& key)

@@ -48,6 +48,7 @@ public:
     std::function<QString(const QString&)> wordById; // message lookup of this window's table
     std::function<void()> showSettings;            // T_Einstellungen, modal
     std::function<void()> showKonfig;              // T_Konfig, modal
+    std::function<void()> showDoctor;              // T_Doctor, shown without blocking
     std::function<void()> showInfo;                // T_Info, modal
     std::function<void()> showTabelle;             // T_tabelle, modal
     QPointer<QWidget> findWindow;                  // T_Suchen, shown without blocking
@@ -73,6 +74,7 @@ public:
     QToolButton* B_tabelle = nullptr;
     QToolButton* B_Tavik = nullptr;
     QToolButton* B_Loeschen = nullptr;
+    QToolButton* B_Diagnose = nullptr; // beside "COM PORT ?": the connection doctor
     StockAnimation* animateSuchen = nullptr;
     StockAnimation* AnimateCopy = nullptr;
     StockAnimation* AnimateErase = nullptr;
@@ -122,6 +124,7 @@ public:
     void HelpAbout();
     void PCEinstellungenClick();
     void TAVIKKonfigurierenClick();
+    void VerbindungsdiagnoseClick();
     void EditFindItemClick();
     void B_TavikClick();
     void TavikLesenClick();
@@ -143,6 +146,8 @@ public:
     void setTextWindowCollapsed(bool collapsed) override;
     void automaticSave() override;
     QString mainWord(const QString& key) override;
+    QString connectionDoctorCaption() override;
+    void showConnectionDoctor() override;
 
 signals:
     // The window has agreed to close; the program ends with it.

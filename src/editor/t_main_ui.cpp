@@ -222,6 +222,7 @@ void T_Main::buildActions()
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
+        {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
         {"HelpAboutItem", "Inf&o...", "Info|Programminformation, Version und Angaben zum Text anzeigen.", 1, nullptr},
@@ -242,7 +243,7 @@ void T_Main::buildMenus()
                                        "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
                                        "Tabellenbearbeitung", "Format1", "http1"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
-        {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren"}},
+        {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
     };
     for (const MenuRow& m : menus) {
@@ -450,6 +451,18 @@ void T_Main::buildClientArea()
         hintPanel->setSizePolicy(QSizePolicy::Ignored, hintPanel->sizePolicy().verticalPolicy());
     }
     setStatusBar(StatusLine);
+
+    // Beside "COM PORT ?" only: the way from the failure to its cause.
+    B_Diagnose = new QToolButton(StatusLine);
+    B_Diagnose->setObjectName(QStringLiteral("B_Diagnose"));
+    B_Diagnose->setText(QStringLiteral("Diagnose..."));
+    B_Diagnose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    B_Diagnose->setAutoRaise(true);
+    B_Diagnose->setFocusPolicy(Qt::StrongFocus);
+    setHint(B_Diagnose, QStringLiteral("Verbindungsdiagnose|Die Ursache suchen, warum der COM-Port nicht geht."));
+    B_Diagnose->setProperty(kHelpContext, 11);
+    StatusLine->insertWidget(1, B_Diagnose);
+    B_Diagnose->hide();
 }
 
 } // namespace vellix

@@ -33,6 +33,10 @@ public:
     virtual void automaticSave() = 0;
     // A message of the main window's translation table ("@delTavik").
     virtual QString mainWord(const QString& key) = 0;
+    // The connection doctor, offered with the connection error message: the caption of its
+    // command (empty when the program has none) and the command itself.
+    virtual QString connectionDoctorCaption() { return {}; }
+    virtual void showConnectionDoctor() {}
 };
 
 } // namespace vellix

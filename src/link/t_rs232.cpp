@@ -104,6 +104,7 @@ void T_RS232::FormDestroy()
 void T_RS232::startConnection(int command)
 {
     host_.setLinkStatusDetail(QString());
+    portFailed_ = false;
     Timer1->setInterval(1);
     Timer1->Tag = Start;
     Tag = command;
@@ -252,6 +253,7 @@ void T_RS232::failTick(const QString& detail)
     host_.setLinkStatus(QStringLiteral("COM PORT ?"));
     host_.setLinkStatusDetail(detail);
     Timer1->Tag = Offline;
+    portFailed_ = true;
 }
 
 void T_RS232::focusTextWindow()

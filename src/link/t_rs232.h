@@ -124,6 +124,16 @@ public:
     void startWriteConfiguration();    // the configuration dialog's OK
     void cancelConfiguration();        // the configuration dialog's Cancel
 
+    // The connection doctor and device watching (t_rs232_device.cpp).
+    // Closes the port so that another opener may have the device; false while a
+    // connection runs, which is then left alone.
+    bool releasePort();
+    // The device of the chosen port has appeared: a command that failed for want of it
+    // starts again if it was a fetch, else the link goes off-line and clears "COM PORT ?".
+    void deviceReturned();
+    // The device of the chosen port has gone: an idle link says "COM PORT ?" at once.
+    void deviceGone();
+
     int charsLoaded() const { return f_.charsLoaded; }
     const LinkFields& fields() const { return f_; }
     PenTextWriter& textWriter() { return writer_; }
@@ -142,6 +152,7 @@ private:
     void startConnection(int command);
     void runState(int state);
     void failTick(const QString& detail);
+    void reportConnectionError();
     // When the tick of `state` that starts now counts as due, and the timer started after it.
     std::int64_t pollDueTime(int state);
     void armTimer(int state, std::int64_t dueMicros);
@@ -234,6 +245,8 @@ private:
     // found it; 0 when the link is not waiting for one.
     int lineAheadMs_ = 0;
     bool inTick_ = false;
+    // The last tick failed on the port ("COM PORT ?") and no command has started since.
+    bool portFailed_ = false;
 };
 
 } // namespace vellix

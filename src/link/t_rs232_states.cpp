@@ -199,7 +199,7 @@ void T_RS232::stateBlockHeader()
 
     if (f_.tries > 8) {
         setApplicationTitle(QStringLiteral("Vellix"));
-        prompts().message(messageParent(), tx_verbindungsfehler->text(), applicationTitle());
+        reportConnectionError();
         setState(Offline);
     } else {
         // What happens when nothing valid arrives.

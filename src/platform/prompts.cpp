@@ -11,6 +11,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace vellix {
 
@@ -30,6 +31,17 @@ public:
         QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Cancel, parent);
         box.setEscapeButton(QMessageBox::Cancel);
         box.exec();
+    }
+
+    bool messageWithAction(QWidget* parent, const QString& text, const QString& caption,
+                           const QString& action) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+        QPushButton* command = box.addButton(action, QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+        return box.clickedButton() == command;
     }
 
     bool question(QWidget* parent, const QString& text, const QString& caption) override

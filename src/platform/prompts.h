@@ -65,6 +65,15 @@ public:
     }
     // Question with OK and Cancel; true only for OK.
     virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // A plain message box with a second button that offers a command; true when the user
+    // chose the command. Without a box of that kind it is a plain message.
+    virtual bool messageWithAction(QWidget* parent, const QString& text, const QString& caption,
+                                   const QString& action)
+    {
+        Q_UNUSED(action);
+        message(parent, text, caption);
+        return false;
+    }
     // The application-wide error box for failures raised by command handlers.
     virtual void error(QWidget* parent, const QString& text) = 0;
     // The system's default beep.

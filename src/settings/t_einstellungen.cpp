@@ -9,6 +9,7 @@
 #include "settings/load_track_bar.h"
 #include "settings/private_profile.h"
 #include "settings/serial_devices.h"
+#include "doctor/serial_device_scan.h"
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
 
@@ -99,6 +100,11 @@ T_Einstellungen::T_Einstellungen(QWidget* parent)
         const int n = ComPort->currentIndex();
         if (!showingComDevice_ && n >= 0)
             comDevices_[n] = text.trimmed();
+    });
+    connect(ComDevice, &QComboBox::activated, this, [this](int index) {
+        const QString path = ComDevice->itemData(index).toString();
+        if (!path.isEmpty())
+            ComDevice->setEditText(path);
     });
     connect(fensterpos, &QPushButton::clicked, this, &T_Einstellungen::fensterposClick);
     connect(farbe[0], &ColourPanel::clicked, this, &T_Einstellungen::farbe0Click);
@@ -192,18 +198,42 @@ QString T_Einstellungen::comDevice(int comNumber) const
     return device.isEmpty() ? defaultComDevice(comNumber) : device;
 }
 
+bool T_Einstellungen::useComDevice(int comNumber, const QString& device)
+{
+    if (comNumber < 1 || comNumber > comDevices_.size())
+        return false;
+    const bool written = runGuarded(this, [&] {
+        PrivateProfile ini(settingsFilePath());
+        ini.writeString(settingsSection(), QStringLiteral("ComDevice%1").arg(comNumber), device);
+    });
+    if (!written)
+        return false;
+    comDevices_[comNumber - 1] = device;
+    loadedComDevices_[comNumber - 1] = device;
+    showComDevice();
+    return true;
+}
+
 void T_Einstellungen::showComDevice()
 {
     const int n = ComPort->currentIndex();
     showingComDevice_ = true;
     // The list follows what is plugged in now (a USB adapter may have come since).
-    const QStringList present = listSerialDevices();
+    const QStringList present = listSerialDevices(deviceRoots_.dev);
     QStringList shown;
     for (int i = 0; i < ComDevice->count(); ++i)
-        shown << ComDevice->itemText(i);
+        shown << ComDevice->itemData(i).toString();
     if (shown != present) {
         ComDevice->clear();
-        ComDevice->addItems(present);
+        // Each entry says what the device is, as the connection doctor describes it; the
+        // field itself takes only the path (see the activated handler).
+        for (const QString& path : present) {
+            const doctor::SerialDeviceInfo info = doctor::describeDevice(deviceRoots_, path);
+            const QString text = info.isUsb() ? path + QStringLiteral(" – ") + info.description() : path;
+            ComDevice->addItem(text, path);
+            ComDevice->setItemData(ComDevice->count() - 1, text, Qt::ToolTipRole);
+            ComDevice->setItemData(ComDevice->count() - 1, text, Qt::AccessibleTextRole);
+        }
     }
     ComDevice->setEnabled(n >= 0);
     ComDevice->setEditText(n >= 0 ? comDevices_.at(n) : QString());

@@ -5,6 +5,7 @@
 // settings file, Abbrechen closes without writing, and every showing loads the file again.
 // Readers take the record with record() at the moment they need a value.
 
+#include "doctor/system_roots.h"
 #include "settings/pc_settings.h"
 
 #include <QDialog>
@@ -71,6 +72,11 @@ public:
     std::uint8_t TrennzeichenChar() const { return record().trennzeichenChar(); }
     // The device that COM n opens as the dialog holds it now (edits count before OK).
     QString comDevice(int comNumber) const;
+    // Makes device the one of COM comNumber and writes that key to the settings file at
+    // once (the pen finder's choice); false when the write was refused, which is shown.
+    bool useComDevice(int comNumber, const QString& device);
+    // The system folders the device list is read from (a fixture tree in tests).
+    void setDeviceRoots(const doctor::SystemRoots& roots) { deviceRoots_ = roots; }
 
 public slots:
     // Load: fills the controls from the settings file, checks the data folder and applies
@@ -119,6 +125,7 @@ private:
     EinstellungenHooks hooks_;
     QPointer<QWidget> mainWindow_;
     bool tavikTrennzeichen_ = false; // kept and written back, no control shows it
+    doctor::SystemRoots deviceRoots_;
     QStringList comDevices_;         // device of COM 1..12 as edited
     QStringList loadedComDevices_;   // as the file held them at the last load
     bool checkingFolder_ = false;

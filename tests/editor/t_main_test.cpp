@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
                       "EditSelectallItem", "EditFindItem", "N2", "EditUmbruch", "Tabulatorweite",
                       "Tabellenbearbeitung", "Format1", "http1"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
-        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren"}},
+        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
     };
     QStringList barOrder;
@@ -328,6 +328,30 @@ TEST_F(MainWindowTest, HelpCommandsAndContextNumbers)
         menu->hide();
         EXPECT_EQ(help.calls, QStringList{QStringLiteral("context Vellx_d.hlp %1").arg(context)}) << item;
     }
+}
+
+TEST_F(MainWindowTest, ConnectionDoctorFromTheMenuAndBesideComPortFailure)
+{
+    int doctor = 0;
+    window->showDoctor = [&] { ++doctor; };
+    window->show();
+    window->action(QStringLiteral("Verbindungsdiagnose"))->trigger();
+    EXPECT_EQ(doctor, 1);
+
+    // The button shows only while the link reports "COM PORT ?".
+    EXPECT_FALSE(window->B_Diagnose->isVisible());
+    window->setLinkStatus(QStringLiteral("COM PORT ?"));
+    ASSERT_TRUE(window->B_Diagnose->isVisible());
+    EXPECT_EQ(window->B_Diagnose->focusPolicy(), Qt::StrongFocus);
+    QTest::mouseClick(window->B_Diagnose, Qt::LeftButton);
+    EXPECT_EQ(doctor, 2);
+    window->setLinkStatus(QStringLiteral("OFFLINE"));
+    EXPECT_FALSE(window->B_Diagnose->isVisible());
+
+    // The connection error message offers the same command, under the menu item's caption.
+    EXPECT_EQ(window->connectionDoctorCaption(), window->action(QStringLiteral("Verbindungsdiagnose"))->text());
+    window->showConnectionDoctor();
+    EXPECT_EQ(doctor, 3);
 }
 
 TEST_F(MainWindowTest, DialogHooksAndTheFindWindow)

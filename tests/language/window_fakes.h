@@ -59,7 +59,7 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
                      "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
-        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren"},
+        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
         {"PopupMenu1", "Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 -N7 up1zeilenumbruch "
                        "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http"},
@@ -90,6 +90,7 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
     auto* status = named(new QStatusBar(w.get()), QStringLiteral("StatusLine"));
     for (int k = 0; k < 2; ++k)
         status->addWidget(named(new QLabel(status), QStringLiteral("StatusLinePanel%1").arg(k)));
+    named(new QToolButton(status), QStringLiteral("B_Diagnose"))->hide();
     w->setStatusBar(status);
     new DialogTexts(QStringLiteral("OpenDialog"), w.get());
     new DialogTexts(QStringLiteral("SaveDialog"), w.get());

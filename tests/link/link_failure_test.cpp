@@ -338,6 +338,27 @@ TEST(LinkFailures, RepeatRemovesExactlyTheLastBlockEvenAcrossLineBreaks)
     }
 }
 
+TEST(LinkFailures, ConnectionErrorMessageOffersTheConnectionDoctor)
+{
+  for (bool take : {false, true}) {
+    LinkRig rig;
+    rig.host.doctorCaption = QStringLiteral("Connection &Doctor...");
+    rig.prompts.actionAnswers = {take};
+    rig.settings.speedIndex = 8;
+    rig.link().FormCreate();
+    rig.pen->scans = scans({"good", "bad"});
+    for (int t = 1; t < 40; ++t)
+        rig.pen->corruptCheck.insert(t);
+    rig.link().B_TavikClick();
+    rig.run();
+    ASSERT_EQ(rig.prompts.count(ShownPrompt::Message), 1);
+    EXPECT_EQ(rig.prompts.shown.last().text, rig.link().tx_verbindungsfehler->text());
+    EXPECT_EQ(rig.prompts.offeredActions, QStringList {rig.host.doctorCaption});
+    EXPECT_EQ(rig.host.doctorShown, take ? 1 : 0);
+    EXPECT_EQ(rig.host.status(), QStringLiteral("OFFLINE"));
+  }
+}
+
 TEST(LinkFailures, TooManyTriesEndTheConnectionWithTheMessage)
 {
   for (bool stops : {false, true}) {

@@ -36,6 +36,17 @@ void ScriptedPrompts::information(QWidget*, const QString& text, const QString& 
     shown.append({ShownPrompt::Information, text, caption});
 }
 
+bool ScriptedPrompts::messageWithAction(QWidget*, const QString& text, const QString& caption, const QString& action)
+{
+    shown.append({ShownPrompt::Message, text, caption});
+    offeredActions.append(action);
+    if (actionAnswers.empty())
+        return false;
+    const bool take = actionAnswers.front();
+    actionAnswers.pop_front();
+    return take;
+}
+
 bool ScriptedPrompts::question(QWidget*, const QString& text, const QString& caption)
 {
     shown.append({ShownPrompt::Question, text, caption});

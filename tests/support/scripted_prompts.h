@@ -32,6 +32,9 @@ public:
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<std::optional<std::pair<QFont, QColor>>> textFontAnswers;
     std::deque<bool> printAnswers;
+    // Whether the user takes the command a message offers; "no" when the script is empty.
+    std::deque<bool> actionAnswers;
+    QStringList offeredActions;  // the command each such message offered
     // Answer for questions when the script is empty; unset = fail the test.
     std::optional<bool> defaultQuestionAnswer;
     // File types the user picks in the next file dialogs before it answers (1-based entries,
@@ -51,6 +54,7 @@ public:
     void message(QWidget*, const QString& text, const QString& caption) override;
     void information(QWidget*, const QString& text, const QString& caption) override;
     bool question(QWidget*, const QString& text, const QString& caption) override;
+    bool messageWithAction(QWidget*, const QString& text, const QString& caption, const QString& action) override;
     void error(QWidget*, const QString& text) override;
     void beep() override { ++beeps; }
     FileDialogResult openFile(QWidget*, const FileDialogRequest& request) override;

@@ -70,8 +70,12 @@ public:
     void setTextWindowCollapsed(bool collapsed) override { this->collapsed = collapsed; }
     void automaticSave() override;
     QString mainWord(const QString& key) override;
+    QString connectionDoctorCaption() override { return doctorCaption; }
+    void showConnectionDoctor() override { ++doctorShown; }
 
     QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+    QString doctorCaption;   // empty: the program offers no connection doctor
+    int doctorShown = 0;
     bool animation(LinkAnimation a) const
     {
         auto it = animations.find(a);
