@@ -22,6 +22,7 @@ QString accessDeniedText(const QString& device, const QString& group);
 QString deviceGroupName(const QString& device);
 
 QString inputOutputText(const QString& device, int err);
+ComPortError inputOutputError(const QString& device, int err);
 QString deviceGoneText(const QString& device, int err);
 ComPortError deviceGoneError(const QString& device, int err);
 
