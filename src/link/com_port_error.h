@@ -2,6 +2,9 @@
 #pragma once
 // The serial port's error family: each kind carries its numeric code and its text.
 // Header only, so that a scripted fake port raises exactly what the real port raises.
+// The port layer has no interface language: its texts are the port's own (for logs and
+// what()), and an error also carries what a message needs (kind, device, group, errno),
+// from which the link words it in the user's language where it is shown.
 
 #include "platform/error.h"
 
@@ -80,11 +83,23 @@ public:
     int code() const { return code_; }
     // The system's error number (errno) behind the failure, 0 when there is none.
     int osError() const { return osError_; }
+    // The device the failure concerns (empty when none was named) and, for AccessDenied,
+    // the group whose members may open it.
+    const QString& device() const { return device_; }
+    const QString& group() const { return group_; }
+    ComPortError& onDevice(const QString& device, const QString& group = QString())
+    {
+        device_ = device;
+        group_ = group;
+        return *this;
+    }
 
 private:
     ComErrorKind kind_;
     int code_;
     int osError_;
+    QString device_;
+    QString group_;
 };
 
 } // namespace vellix

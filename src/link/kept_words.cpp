@@ -2,6 +2,7 @@
 #include "kept_words.h"
 
 #include "com_port_interface.h"
+#include "language/messages.h"
 #include "platform/error.h"
 
 namespace vellix {
@@ -45,14 +46,14 @@ void KeptWords::trim(int keep)
 std::array<std::uint8_t, KeptWords::kRecordSize> KeptWords::wordBytes(int index) const
 {
     if (!hasWordAt(index))
-        throw Error(QStringLiteral("No kept word at line %1").arg(index));
+        throw Error(messageText(QStringLiteral("@keptWordMissing")).arg(index));
     std::array<std::uint8_t, kRecordSize> bytes{};
     for (int n = 0; n < kRecordSize; ++n) {
         const QString& line = lines_[index + n];
         bool ok = false;
         const uint value = line.trimmed().toUInt(&ok, 10);
         if (!ok || value > 255)
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(line));
+            throw Error(messageText(QStringLiteral("@keptWordNotNumber")).arg(line));
         bytes[n] = static_cast<std::uint8_t>(value);
     }
     return bytes;

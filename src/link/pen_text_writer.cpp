@@ -303,9 +303,26 @@ void PenTextWriter::cutGrowingParagraph(const QTextCursor& insertion)
     for (int i = layout->lineCount() - 1; i >= 1; --i) {
         const int start = layout->lineAt(i).textStart();
         if (start > 0 && start < limit) {
+            // Inside a paragraph a line starts one line spacing below the one before, but
+            // a paragraph ends at the full height of its last line, which counts a negative
+            // leading as none and is rounded up. With fonts whose metrics make the two differ
+            // (Nimbus Mono PS, say) each piece would end lower than its next line starts in the
+            // whole paragraph, and the text below every cut would move down while the fetch
+            // runs. The margins between the pieces take that difference back.
+            const QTextLine above = layout->lineAt(i - 1);
+            const qreal gap = layout->lineAt(i).y() - (above.y() + above.height());
             QTextCursor at(insertion.document());
             at.setPosition(block.position() + start);
             at.insertBlock(); // the piece keeps the paragraph's format (tab stops)
+            if (gap != 0) {
+                QTextCursor piece(block);
+                QTextBlockFormat upper = block.blockFormat();
+                upper.setBottomMargin(gap);
+                piece.setBlockFormat(upper);
+                QTextBlockFormat lower = at.blockFormat();
+                lower.setTopMargin(gap);
+                at.setBlockFormat(lower);
+            }
             QTextCursor split(insertion.document());
             split.setPosition(block.position() + start);
             split.setKeepPositionOnInsert(true);
@@ -324,7 +341,18 @@ void PenTextWriter::joinPieces()
         if (split.document() != doc || doc->characterAt(split.position()) != QChar::ParagraphSeparator)
             continue;
         split.clearSelection();
+        // The joined paragraph takes the format of the piece before the break; its bottom
+        // margin, changed for the cut, is the one of the piece after it, as it was.
+        const QTextBlockFormat before = split.blockFormat();
+        QTextBlockFormat joined = before;
+        const QTextBlockFormat after = doc->findBlock(split.position() + 1).blockFormat();
+        if (after.hasProperty(QTextFormat::BlockBottomMargin))
+            joined.setProperty(QTextFormat::BlockBottomMargin, after.property(QTextFormat::BlockBottomMargin));
+        else
+            joined.clearProperty(QTextFormat::BlockBottomMargin);
         split.deleteChar();
+        if (joined != before)
+            split.setBlockFormat(joined);
     }
     splits_.clear();
 }

@@ -5,6 +5,7 @@
 #include "com_port_interface.h"
 #include "editor/rich_edit.h"
 #include "link_clock.h"
+#include "port_messages.h"
 #include "platform/prompts.h"
 #include "text_window_guard.h"
 
@@ -183,6 +184,8 @@ void T_RS232::Timer1Timer()
         writer_.commitIfDue(std::max(Timer1->interval(), lineAheadMs_));
         if (Tag != kIdle)
             armTimer(state, dueMicros);
+    } catch (const ComPortError& e) {
+        failTick(comPortErrorMessage(e));
     } catch (const Error& e) {
         failTick(e.message());
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include "com_port_interface.h"
 #include "editor/rich_edit.h"
+#include "language/messages.h"
 #include "link_clock.h"
 #include "pen_config_exchange.h"
 #include "platform/error.h"
@@ -42,7 +43,7 @@ constexpr int kEndMarkerGraceMarginMs = 50;
 PenConfigExchange& requireExchange(PenConfigExchange* exchange)
 {
     if (!exchange)
-        throw Error(QStringLiteral("The pen configuration dialog is not available"));
+        throw Error(messageText(QStringLiteral("@linkNoConfigDialog")));
     return *exchange;
 }
 
@@ -55,7 +56,7 @@ void T_RS232::stateStart()
     host_.setPenCommandsEnabled(false);
     host_.setAnimationVisible(LinkAnimation::Search, true);
     if (port <= 0)
-        throw Error(QStringLiteral("No COM port is chosen in the settings"));
+        throw Error(messageText(QStringLiteral("@linkNoComPort")));
     com->setComNumber(static_cast<std::uint16_t>(port));
     com->setBaud(300);
     setState(Find, 1);
@@ -108,7 +109,7 @@ void T_RS232::stateStatusRecord()
         konfig.readStatusRecord(*com, f_.replyByte);
     } else {
         setApplicationTitle(QStringLiteral("Vellix"));
-        prompts().message(messageParent(), QStringLiteral("RS232 error"), applicationTitle());
+        prompts().message(messageParent(), messageText(QStringLiteral("@rs232Error")), applicationTitle());
         konfig.closeDialog();
     }
     konfig.showPanel();

@@ -65,8 +65,9 @@ TEST(LinkFailures, PortThatCannotBeOpened)
 
     EXPECT_EQ(rig.states(), (States{1001}));
     EXPECT_EQ(rig.host.status(), QStringLiteral("COM PORT ?"));
-    EXPECT_EQ(rig.host.detail,
-              QStringLiteral("Permission denied: join the group 'dialout' to use the serial port"));
+    // The cause is worded in the interface language (German until one is chosen).
+    EXPECT_EQ(rig.host.detail, QStringLiteral("Zugriff auf /dev/ttyS0 verweigert: der Gruppe dialout beitreten "
+                                              "(sudo usermod -aG dialout $USER) und neu anmelden"));
     EXPECT_EQ(rig.link().state(), 1);
     EXPECT_FALSE(rig.link().Timer1->isActive());
     // Nothing else is undone until the next command or a cancel.
@@ -105,7 +106,7 @@ TEST(LinkFailures, HangUpMidTransferLeavesWholeBlocksAndAUsableProgram)
             rig.port->deviceGone = true;
     }
     EXPECT_EQ(rig.host.status(), QStringLiteral("COM PORT ?"));
-    EXPECT_EQ(rig.host.detail, QStringLiteral("The serial device has gone away"));
+    EXPECT_EQ(rig.host.detail, QStringLiteral("Die serielle Schnittstelle ist nicht mehr verfügbar"));
     EXPECT_EQ(rig.host.edit->text(), QStringLiteral("alpha beta gamma"));
     EXPECT_FALSE(rig.port->isOpen()) << "a failed port is closed, so the next command opens it anew";
 
@@ -588,7 +589,7 @@ TEST(LinkFailures, StatusRequestWithoutTheRecord)
     rig.run();
     EXPECT_EQ(rig.states(), (States{1001, 0, 128, 2, 130, 1}));
     ASSERT_EQ(rig.prompts.count(ShownPrompt::Message), 1);
-    EXPECT_EQ(rig.prompts.shown.last().text, QStringLiteral("RS232 error"));
+    EXPECT_EQ(rig.prompts.shown.last().text, QStringLiteral("RS232-Fehler")) << "in the interface language";
     EXPECT_EQ(rig.prompts.shown.last().caption, QStringLiteral("Vellix"));
     EXPECT_EQ(rig.konfig.closed, 1);
     EXPECT_EQ(rig.konfig.panelShown, 1);

@@ -13,6 +13,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -326,6 +328,69 @@ TEST_F(CutParagraphTest, CutParagraphLooksTheSameAndIsWholeAgainAtTheEnd)
 
     edit.document()->undo();
     EXPECT_EQ(edit.text(), QStringLiteral("before ")) << "the fetch is one undo step";
+}
+
+namespace {
+
+// A family whose lines, at the sizes the cut tests write, follow each other closer than a
+// line is high (a negative leading, or a height that is rounded up): inside a paragraph the
+// next line starts one line spacing down, while a paragraph ends at its last line's height.
+// Empty when the machine has no such font.
+QString familyWithLinesCloserThanTheirHeight()
+{
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    for (const QString& family : families) {
+        if (QFontDatabase::isPrivateFamily(family))
+            continue;
+        for (int size = 8; size <= 14; size += 2) {
+            QFont font(family);
+            font.setPointSize(size);
+            if (QFontInfo(font).family() != family)
+                break;
+            QTextDocument doc;
+            doc.setDefaultFont(font);
+            doc.setTextWidth(40);
+            doc.setPlainText(QStringLiteral("mm mm mm mm"));
+            doc.documentLayout()->documentSize();
+            const QTextLayout* layout = doc.firstBlock().layout();
+            if (layout->lineCount() >= 2
+                && layout->lineAt(1).y() - layout->lineAt(0).y() != layout->lineAt(0).height())
+                return family;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(CutParagraphTest, CutParagraphLooksTheSameWithAFontWhoseLinesOverlap)
+{
+    const QString family = familyWithLinesCloserThanTheirHeight();
+    if (family.isEmpty())
+        GTEST_SKIP() << "no font on this machine whose lines stand closer than they are high";
+    edit.setText(QStringLiteral("before "));
+    edit.setSelStart(7);
+    writer.beginFetch(family, false, false);
+    const QString text = QStringLiteral("before ") + fetchScans(40);
+    ASSERT_GT(writer.temporaryBreaks(), 1) << family.toStdString();
+    const std::vector<Line> whileCut = screenLines();
+
+    writer.commit();
+    EXPECT_EQ(edit.text(), text);
+    const std::vector<Line> whole = screenLines();
+    ASSERT_EQ(whileCut.size(), whole.size()) << family.toStdString();
+    for (size_t i = 0; i < whole.size(); ++i)
+        EXPECT_TRUE(whileCut[i] == whole[i])
+            << family.toStdString() << ", line " << i << ": at " << whileCut[i].top << " while cut, at "
+            << whole[i].top << " whole";
+    // The joined paragraph keeps the format it had: the cuts leave no margins behind.
+    const QTextBlockFormat format = edit.document()->firstBlock().blockFormat();
+    EXPECT_FALSE(format.hasProperty(QTextFormat::BlockTopMargin));
+    EXPECT_FALSE(format.hasProperty(QTextFormat::BlockBottomMargin));
+
+    edit.document()->undo();
+    EXPECT_EQ(edit.text(), QStringLiteral("before "));
 }
 
 TEST_F(CutParagraphTest, RemovalOfTheLastBlockLeavesTheCutsAlone)

@@ -58,7 +58,8 @@ QString deviceGoneText(const QString& device, int err)
 
 ComPortError deviceGoneError(const QString& device, int err)
 {
-    return ComPortError(ComErrorKind::DeviceGone, comErrorCode(ComErrorKind::DeviceGone), deviceGoneText(device, err), err);
+    return ComPortError(ComErrorKind::DeviceGone, comErrorCode(ComErrorKind::DeviceGone), deviceGoneText(device, err), err)
+        .onDevice(device);
 }
 
 ComPortError comErrorFromErrno(int err, PortActivity activity, const QString& device)
@@ -83,14 +84,17 @@ ComPortError comErrorFromErrno(int err, PortActivity activity, const QString& de
         case ENOTTY:  // not a terminal at all
         case ELOOP:
         case ENAMETOOLONG:
-            return ComPortError(ComErrorKind::BadId, err);
+            return ComPortError(ComErrorKind::BadId, err).onDevice(device);
         case EBUSY:   // TIOCEXCL or the flock held by another process
-            return ComPortError(ComErrorKind::AlreadyOpen, err);
+            return ComPortError(ComErrorKind::AlreadyOpen, err).onDevice(device);
         case EACCES:
         case EPERM:
-        case EROFS:
+        case EROFS: {
+            const QString group = deviceGroupName(device);
             return ComPortError(ComErrorKind::AccessDenied, comErrorCode(ComErrorKind::AccessDenied),
-                                accessDeniedText(device, deviceGroupName(device)), err);
+                                accessDeniedText(device, group), err)
+                .onDevice(device, group);
+        }
         default:
             break;
         }
@@ -105,9 +109,15 @@ ComPortError comErrorFromErrno(int err, PortActivity activity, const QString& de
             break;
         }
         if (activity == PortActivity::Configuring && (err == EINVAL || err == ENOTTY))
-            return ComPortError(ComErrorKind::NotSupported, err);
+            return ComPortError(ComErrorKind::NotSupported, err).onDevice(device);
     }
-    return ComPortError(ComErrorKind::InputOutput, comErrorCode(ComErrorKind::InputOutput), inputOutputText(device, err), err);
+    return inputOutputError(device, err);
+}
+
+ComPortError inputOutputError(const QString& device, int err)
+{
+    return ComPortError(ComErrorKind::InputOutput, comErrorCode(ComErrorKind::InputOutput), inputOutputText(device, err), err)
+        .onDevice(device);
 }
 
 } // namespace vellix

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One place that turns a system error number into the port's error family, and the texts
-// that name the device (shown as the cause behind the link's "COM PORT ?").
+// One place that turns a system error number into the port's error family, and the port's
+// own texts that name the device (for logs; the link words what it shows the user from the
+// error's kind, device and group in the interface language, see link/port_messages.h).
 
 #include "link/com_port_error.h"
 
@@ -22,6 +23,7 @@ QString accessDeniedText(const QString& device, const QString& group);
 QString deviceGroupName(const QString& device);
 
 QString inputOutputText(const QString& device, int err);
+ComPortError inputOutputError(const QString& device, int err);
 QString deviceGoneText(const QString& device, int err);
 ComPortError deviceGoneError(const QString& device, int err);
 

@@ -163,8 +163,7 @@ void TApdComPort::openDevice()
         throw ComPortError(ComErrorKind::OutOfMemory, ENOMEM);
     } catch (const std::system_error& e) {
         // Threads that cannot be started.
-        const int err = e.code().value();
-        throw ComPortError(ComErrorKind::InputOutput, comErrorCode(ComErrorKind::InputOutput), inputOutputText(path, err), err);
+        throw inputOutputError(path, e.code().value());
     }
 }
 

@@ -16,7 +16,8 @@ ComPortError portError(ComErrorKind kind)
         return ComPortError(kind, 2, QStringLiteral("ie_BadId - Specified comport doesn't exist"));
     case ComErrorKind::AccessDenied:
         return ComPortError(kind, 13, QStringLiteral(
-            "Permission denied: join the group 'dialout' to use the serial port"));
+            "Permission denied: join the group 'dialout' to use the serial port")).onDevice(
+            QStringLiteral("/dev/ttyS0"), QStringLiteral("dialout"));
     case ComErrorKind::DeviceGone:
         return ComPortError(kind, 5, QStringLiteral("The serial device has gone away"));
     default:
