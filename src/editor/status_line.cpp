@@ -105,8 +105,10 @@ void StatusLine::setPanelText(int index, const QString& text)
     if (index == 0)
         countRepaint_->beforeChange(isCount(text));
     label->setText(text);
-    if (index == 0)
+    if (index == 0) {
         announceLinkStatus(text);
+        emit linkStatusChanged(text);
+    }
 }
 
 QString StatusLine::announcedLinkStatus() const

@@ -38,7 +38,8 @@ public:
 
     int panelCount() const { return 2; }
     QString panelText(int index) const;
-    void setPanelText(int index, const QString& text);
+    // Invokable so that a language switch sets a panel the way the link does.
+    Q_INVOKABLE void setPanelText(int index, const QString& text);
     QStringList panelTexts() const;
     void setPanelTexts(const QStringList& texts);  // extra entries are ignored
     QLabel* panel(int index) const;
@@ -58,6 +59,8 @@ public:
 
 signals:
     void doubleClicked();
+    // Panel 0 got a new text, from the link or from a language switch.
+    void linkStatusChanged(const QString& text);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -138,6 +138,11 @@ void T_Main::connectCommands()
     for (const auto& [button, name] : buttons)
         connect(button, &QToolButton::clicked, action(QString::fromLatin1(name)), &QAction::trigger);
     connect(B_Diagnose, &QToolButton::clicked, action(QStringLiteral("Verbindungsdiagnose")), &QAction::trigger);
+    // The button stands beside "COM PORT ?" only: a language switch that puts the panel's
+    // idle text back takes it away as well.
+    connect(StatusLine, &StatusLine::linkStatusChanged, B_Diagnose, [this](const QString& text) {
+        B_Diagnose->setVisible(text == QLatin1String("COM PORT ?") && showDoctor);
+    });
     connect(B_Tavik, &QToolButton::clicked, this, [this] { runGuarded(this, [this] { B_TavikClick(); }); });
 
     connect(StatusLine, &vellix::StatusLine::doubleClicked, this,
@@ -385,7 +390,6 @@ RichEdit* T_Main::textWindow() { return RichEdit1; }
 void T_Main::setLinkStatus(const QString& text)
 {
     StatusLine->setPanelText(0, text);
-    B_Diagnose->setVisible(text == QLatin1String("COM PORT ?") && showDoctor);
 }
 
 void T_Main::setLinkStatusDetail(const QString& detail)

@@ -66,8 +66,15 @@ void TMultiLang::applyToComponent(QObject* c, qsizetype& i)
         if (takeNext(i, text))
             setStatusSimpleText(bar, text);
         const QList<QLabel*> panels = statusPanels(bar);
+        // A status line of the program's own sets its panels itself, so that what hangs on a
+        // panel's text (a button beside it, what a screen reader is told) follows the switch.
+        const bool ownSetter = bar->metaObject()->indexOfMethod("setPanelText(int,QString)") >= 0;
         for (qsizetype j = 0; j < panels.size() && isDittoAt(i); ++j) {
-            if (takeNext(i, text))
+            if (!takeNext(i, text))
+                continue;
+            if (ownSetter)
+                QMetaObject::invokeMethod(bar, "setPanelText", Q_ARG(int, int(j)), Q_ARG(QString, text));
+            else
                 panels.at(j)->setText(text);
         }
         break;

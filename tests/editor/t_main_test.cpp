@@ -5,6 +5,8 @@
 
 #include "editor/status_line.h"
 #include "editor/stock_animation.h"
+#include "language/language_switch.h"
+#include "language/t_multi_lang.h"
 #include "platform/application_title.h"
 #include "platform/help.h"
 #include "settings/private_profile.h"
@@ -347,6 +349,16 @@ TEST_F(MainWindowTest, ConnectionDoctorFromTheMenuAndBesideComPortFailure)
     EXPECT_EQ(doctor, 2);
     window->setLinkStatus(QStringLiteral("OFFLINE"));
     EXPECT_FALSE(window->B_Diagnose->isVisible());
+
+    // A language switch (as OK in the settings does) puts the panel's idle text back: the
+    // button must not stay beside it.
+    installMultiLang(window.get(), QStringLiteral("T_Main"));
+    window->setLinkStatus(QStringLiteral("COM PORT ?"));
+    ASSERT_TRUE(window->B_Diagnose->isVisible());
+    switchInterfaceLanguage(1);
+    EXPECT_NE(window->StatusLine->panelText(0), QStringLiteral("COM PORT ?"));
+    EXPECT_FALSE(window->B_Diagnose->isVisible());
+    switchInterfaceLanguage(0);
 
     // The connection error message offers the same command, under the menu item's caption.
     EXPECT_EQ(window->connectionDoctorCaption(), window->action(QStringLiteral("Verbindungsdiagnose"))->text());

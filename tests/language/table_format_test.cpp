@@ -132,7 +132,7 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
-    TableExpectation{"T_Main", 133, keys(
+    TableExpectation{"T_Main", 137, keys(
         "%Form% SpeedButton11 SpeedButton12 StatusLine B_Diagnose SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
         "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
         "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "

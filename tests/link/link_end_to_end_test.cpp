@@ -121,8 +121,16 @@ TEST(LinkEndToEnd, EraseWithKeptWords)
     e.link->TavikLoeschenClick();
     ASSERT_TRUE(e.waitIdle(40000)) << e.host.status().toStdString();
     const PenMemory memory = e.pen.memory();
-    EXPECT_TRUE(memory.scans.empty());
-    ASSERT_EQ(memory.words.size(), 1u);
+    // A failure here is about timing on the line: show what each side did.
+    const auto exchange = [&e] {
+        QStringList lines = e.pen.logLines();
+        for (const ShownPrompt& shown : e.prompts.shown)
+            lines << QStringLiteral("shown: ") + shown.text;
+        lines << QStringLiteral("statuses: ") + e.host.statuses.join(QStringLiteral(", "));
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_TRUE(memory.scans.empty()) << exchange();
+    ASSERT_EQ(memory.words.size(), 1u) << exchange();
     EXPECT_EQ(memory.words[0], (KeptWord{{0x12, 0x34, 0x56}}));
     EXPECT_EQ(e.link->transli.lines(), QStringList({"18", "52", "86", "112"}));
     EXPECT_EQ(e.host.status(), QStringLiteral("OFFLINE"));
