@@ -122,15 +122,16 @@ protected:
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    // The helper's finding keys, run as the user: with the groups of a new login, or with
-    // no groups but the primary one (a login from before a group was added).
+    // The finding keys that the diagnosing program prints when run as the user: with the
+    // groups of a new login, or with no groups but the primary one (a login from before a
+    // group was added).
     QStringList diagnoseAsUser(bool newLogin)
     {
         QProcess p;
         p.start(QStandardPaths::findExecutable(QStringLiteral("setpriv")),
                 {QStringLiteral("--reuid=") + user_, QStringLiteral("--regid=users"),
                  newLogin ? QStringLiteral("--init-groups") : QStringLiteral("--clear-groups"),
-                 QStringLiteral(VELLIX_DIAGNOSE_HELPER), pty_->slavePath()});
+                 QStringLiteral(VELLIX_DIAGNOSE_AS_USER), pty_->slavePath()});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         QStringList keys;
