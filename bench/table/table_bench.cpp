@@ -10,7 +10,6 @@
 
 #include "platform/prompts.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +26,7 @@ QString tableText(int cells)
     QString text;
     text.reserve(qsizetype(cells) * 8);
     for (int i = 0; i < cells; ++i) {
-        text += QStringLiteral("c%1").arg(i * 7919 % 100000);
+        text += QStringLiteral("c%1").arg(qint64(i) * 7919 % 100000);
         text += (i % 10 == 9) ? QLatin1Char('\n') : QLatin1Char('\t');
     }
     return text;
@@ -151,16 +150,3 @@ BENCHMARK(BM_TextToGrid)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark:
 BENCHMARK(BM_GridToText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_DialogOpenAndExit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_FindNextThroughText)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

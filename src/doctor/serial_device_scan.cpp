@@ -11,6 +11,13 @@ namespace vellix::doctor {
 
 namespace {
 
+QStringView withoutLeadingZeros(QStringView digits)
+{
+    while (digits.size() > 1 && digits.front() == u'0')
+        digits = digits.mid(1);
+    return digits;
+}
+
 // A one-line sysfs attribute, trimmed; empty when it is not there or not readable.
 QString attribute(const QString& folder, const char* name)
 {
@@ -42,19 +49,6 @@ qint64 changeTimeSecs(const QString& path, bool followLink)
     // A by-id link is never changed after udev made it; its time is the plug-in time. A
     // device node's status change time is when udev gave it its group and mode.
     return followLink ? st.st_ctim.tv_sec : st.st_mtim.tv_sec;
-}
-
-bool naturalLess(const QString& a, const QString& b)
-{
-    qsizetype i = a.size(), j = b.size();
-    while (i > 0 && a[i - 1].isDigit())
-        --i;
-    while (j > 0 && b[j - 1].isDigit())
-        --j;
-    const QStringView pa = QStringView(a).left(i), pb = QStringView(b).left(j);
-    if (pa != pb)
-        return pa < pb;
-    return a.mid(i).toLongLong() < b.mid(j).toLongLong();
 }
 
 // Resolved by-id links: canonical device path to link path.
@@ -114,13 +108,41 @@ QString SerialDeviceInfo::description() const
     return text.isEmpty() ? name : text;
 }
 
+bool naturalDeviceLess(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie].isDigit())
+                ++ie;
+            while (je < b.size() && b[je].isDigit())
+                ++je;
+            const QStringView na = withoutLeadingZeros(QStringView(a).mid(i, ie - i));
+            const QStringView nb = withoutLeadingZeros(QStringView(b).mid(j, je - j));
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (na != nb)
+                return na < nb;
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 QList<SerialDeviceInfo> scanSerialDevices(const SystemRoots& roots)
 {
     const auto links = byIdLinks(roots);
     const QDir dev(roots.dev);
     QStringList names = dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("ttyS*")},
                                       QDir::System | QDir::Files | QDir::NoDotAndDotDot);
-    std::sort(names.begin(), names.end(), naturalLess);
+    std::sort(names.begin(), names.end(), naturalDeviceLess);
     QList<SerialDeviceInfo> devices;
     for (const QString& name : names) {
         SerialDeviceInfo info = describeNode(roots, dev.filePath(name), links);

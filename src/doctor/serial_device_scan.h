@@ -29,6 +29,10 @@ struct SerialDeviceInfo {
     QString description() const;
 };
 
+// Device names in natural order: runs of digits compare by their value, so ttyS2 comes
+// before ttyS10.
+bool naturalDeviceLess(const QString& a, const QString& b);
+
 // ttyUSB*, ttyACM* and those ttyS* that have hardware behind them (a driver other than the
 // placeholder ports every PC kernel makes), in natural order.
 QList<SerialDeviceInfo> scanSerialDevices(const SystemRoots& roots);
