@@ -9,8 +9,6 @@ namespace {
 
 QString suffixOf(const FileDialogRequest& request, int filterIndex)
 {
-    if (request.filterSuffixes.isEmpty())
-        return request.defaultSuffix;
     return request.filterSuffixes.value(filterIndex - 1);
 }
 

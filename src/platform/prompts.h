@@ -21,9 +21,8 @@ struct FileDialogRequest {
     QString fileName;       // proposed file name
     QStringList filters;    // "Rich Text (*.rtf)", ... in the order of the filter index
     int filterIndex = 1;    // 1-based, as the program's filter entries count
-    QString defaultSuffix;  // appended when the user types a name without one
     // Per filter entry, in its order: the suffix a name typed without one gets while that
-    // entry shows (empty: none, the name is taken as typed). Takes the place of defaultSuffix.
+    // entry shows (empty: none, the name is taken as typed).
     QStringList filterSuffixes;
     // Told at once, with the 1-based entry, whenever the user picks another file type.
     std::function<void(int filterIndex)> typeChanged;
