@@ -2,6 +2,7 @@
 #include "pen_text_writer.h"
 
 #include "editor/rich_edit.h"
+#include "editor/scan_quality.h"
 #include "link_clock.h"
 
 #include <cmath>
@@ -207,8 +208,11 @@ int PenTextWriter::textLength() const
 
 QTextCharFormat PenTextWriter::formatFor(const CharAttributes& attributes)
 {
-    const quint64 key = (static_cast<quint64>(static_cast<std::uint32_t>(attributes.color)) << 32)
-                        | static_cast<std::uint32_t>(attributes.pointSize);
+    // Colour (24 bits), point size (up to 16 bits here) and the quality class or none.
+    const int quality = attributes.attribute < 0 ? kNoScanQuality : qualityClass(static_cast<std::uint8_t>(attributes.attribute));
+    const quint64 key = (static_cast<quint64>(static_cast<std::uint32_t>(attributes.color)) << 24)
+                        | (static_cast<quint64>(static_cast<std::uint32_t>(attributes.pointSize)) << 3)
+                        | static_cast<quint64>(quality + 1);
     auto it = formats_.find(key);
     if (it != formats_.end())
         return it.value();
@@ -216,6 +220,7 @@ QTextCharFormat PenTextWriter::formatFor(const CharAttributes& attributes)
     format.setForeground(fromColorRef(attributes.color));
     if (attributes.pointSize > 0)
         format.setFontPointSize(attributes.pointSize);
+    setScanQuality(format, quality);
     formats_.insert(key, format);
     return format;
 }

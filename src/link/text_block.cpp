@@ -46,7 +46,9 @@ int renderTextBlock(std::span<const std::uint8_t> body, int length, bool textWin
     // breaks. With L = 0 the first byte is the check byte; the rule looks at it all the same.
     const std::uint8_t firstCode = body.empty() ? 0 : body[0];
     if (!textWindowEmpty && firstCode != 0x0A && cursor.lastChar != 0x0A && switches.separator != 0) {
-        sink.insert(switches.separator, cursor.current);
+        CharAttributes separator = cursor.current;
+        separator.attribute = -1;
+        sink.insert(switches.separator, separator);
         ++inserted;
     }
     for (int i = 0; i < length; ++i) {
@@ -57,6 +59,7 @@ int renderTextBlock(std::span<const std::uint8_t> body, int length, bool textWin
             cursor.current.color = palette.colorOfQuality[qualityClass(cursor.attrByte)];
         if (switches.showSize)
             cursor.current.pointSize = palette.sizeOfClass[sizeClass(cursor.attrByte)];
+        cursor.current.attribute = cursor.attrByte;
         if (i == length - 1 && mapped == 0x20 && !switches.showLastBlank)
             continue;
         sink.insert(penCharToUnicode(body[2 * i]), cursor.current);

@@ -43,10 +43,13 @@ struct RenderPalette {
 };
 
 // The insertion attributes the link changes per character. A size of 0 means the link has not
-// set one, so the character keeps the size the text window's insertion format had.
+// set one, so the character keeps the size the text window's insertion format had. The
+// attribute byte is the pen's own for the character, or -1 for one the pen did not send (the
+// separator between scans).
 struct CharAttributes {
     ColorRef color = 0;
     int pointSize = 0;
+    int attribute = -1;
     friend bool operator==(const CharAttributes&, const CharAttributes&) = default;
 };
 
