@@ -108,10 +108,12 @@ DoubtfulWord DoubtFinder::judge(const WordInText& word) const
     DoubtfulWord result;
     result.position = word.position;
     result.length = static_cast<int>(word.text.size());
+    if (ignored_.contains(word.text))
+        return result;
     for (int q : word.quality)
         if (isLowQuality(q))
             result.lowQuality = true;
-    if (checker_ && hasLetter(word.text) && !ignored_.contains(word.text))
+    if (checker_ && hasLetter(word.text))
         result.misspelled = !checker_->isCorrect(word.text);
     return result;
 }

@@ -46,7 +46,7 @@ public:
     void setThreshold(int threshold) { threshold_ = threshold; }
     int threshold() const { return threshold_; }
 
-    // "Ignore All": the word is no longer doubtful for its spelling anywhere in the text.
+    // "Ignore All": the word is no longer doubtful anywhere in the text, for either reason.
     void ignoreAll(const QString& word) { ignored_.insert(word); }
     void clearIgnored() { ignored_.clear(); }
     bool isIgnored(const QString& word) const { return ignored_.contains(word); }

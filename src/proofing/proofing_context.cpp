@@ -10,20 +10,36 @@ ProofingContext::ProofingContext(const QString& personalWordsPath) : personal_(p
 
 ProofingContext::~ProofingContext() = default;
 
-bool ProofingContext::setDictionary(const QString& code)
+void ProofingContext::setDictionary(const QString& code)
 {
+    if (code == code_ && opened_)
+        return;
     code_ = code;
-    auto it = open_.find(code);
-    if (it == open_.end()) {
-        const QString base = DictionaryCatalog::baseOf(code);
-        auto checker = base.isEmpty() ? nullptr : std::make_unique<HunspellChecker>(base, &personal_);
-        if (checker && !checker->isValid())
-            checker.reset();
-        it = open_.emplace(code, std::move(checker)).first;
-    }
-    finder_.setSpellChecker(it->second.get());
+    opened_ = false;
+    finder_.setSpellChecker(nullptr);
     notifyChanged();
-    return it->second != nullptr;
+}
+
+DoubtFinder& ProofingContext::finder()
+{
+    if (!opened_) {
+        opened_ = true;
+        auto it = open_.find(code_);
+        if (it == open_.end()) {
+            const QString base = DictionaryCatalog::baseOf(code_);
+            auto checker = base.isEmpty() ? nullptr : std::make_unique<HunspellChecker>(base, &personal_);
+            if (checker && !checker->isValid())
+                checker.reset();
+            it = open_.emplace(code_, std::move(checker)).first;
+        }
+        finder_.setSpellChecker(it->second.get());
+    }
+    return finder_;
+}
+
+bool ProofingContext::hasDictionary()
+{
+    return finder().spellChecker() != nullptr;
 }
 
 std::vector<Suggestion> ProofingContext::suggestions(const WordInText& word, int limit) const

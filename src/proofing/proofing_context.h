@@ -22,14 +22,20 @@ public:
     explicit ProofingContext(const QString& personalWordsPath = PersonalWordList::defaultPath());
     ~ProofingContext();
 
-    // Switches to the dictionary with this code ("de_DE"); false (quality only) when it is
-    // not installed. Opened dictionaries are kept for the run.
-    bool setDictionary(const QString& code);
+    // Chooses the dictionary with this code ("de_DE"). It is opened when the finder is first
+    // asked for (opening one takes a moment and memory the program need not spend unless
+    // the user proofreads); opened dictionaries are kept for the run.
+    void setDictionary(const QString& code);
     const QString& dictionary() const { return code_; }
-    bool hasDictionary() const { return finder_.spellChecker() != nullptr; }
+    // Whether the chosen dictionary is installed and opened (false: quality only).
+    bool hasDictionary();
 
-    DoubtFinder& finder() { return finder_; }
-    const DoubtFinder& finder() const { return finder_; }
+    // Characters of quality class <= threshold are doubtful (-1: none).
+    void setThreshold(int threshold) { finder_.setThreshold(threshold); }
+    int threshold() const { return finder_.threshold(); }
+
+    // The finder, with the chosen dictionary opened.
+    DoubtFinder& finder();
     PersonalWordList& personalWords() { return personal_; }
 
     // Ranked suggestions for a word of the text.
@@ -50,6 +56,7 @@ private:
     SuggestionRanker ranker_{model_};
     DoubtFinder finder_;
     QString code_;
+    bool opened_ = false;
     std::map<QString, std::unique_ptr<HunspellChecker>> open_;
 };
 
