@@ -61,7 +61,8 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
                     "Druckereinrichtung1", "N1", "Beenden1"}},
         {"EditMenu", {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                       "EditSelectallItem", "EditFindItem", "N2", "EditUmbruch", "Tabulatorweite",
-                      "Tabellenbearbeitung", "Format1", "http1"}},
+                      "Tabellenbearbeitung", "Format1", "http1", "N8", "CheckText", "NextDoubt",
+                      "PreviousDoubt"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
@@ -90,6 +91,9 @@ TEST_F(MainWindowTest, MenuItemsCarryCaptionShortcutAndHelpContext)
         {"EditUmbruch", "&Umbruch", "", 9},
         {"Tabulatorweite", "&Tabulatorweite", "Ctrl+T", 9},
         {"Format1", "Schri&ft...", "", 0},
+        {"CheckText", "Text &prüfen...", "F7", 12},
+        {"NextDoubt", "&Nächstes zweifelhaftes Wort", "F8", 12},
+        {"PreviousDoubt", "Vo&riges zweifelhaftes Wort", "Shift+F8", 12},
         {"TavikLesen", "Text &holen", "", 4},
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "", 4},
         {"PCEinstellungen", "&PC-Einstellungen...", "", 3},
@@ -115,7 +119,7 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     }
     EXPECT_EQ(order, (QStringList{"B_Neu", "B_Open", "B_save", "B_Print", "B_Cut", "B_Copy",
                                   "B_insert", "B_suchen", "B_Umbruch", "B_tab", "B_tabelle",
-                                  "B_Tavik", "B_Loeschen"}));
+                                  "B_Pruefen", "B_Tavik", "B_Loeschen"}));
     EXPECT_EQ(window->B_Tavik->parentWidget(), window->Panel2);
     EXPECT_EQ(window->B_Loeschen->parentWidget(), window->Panel2);
 
@@ -129,7 +133,8 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     const std::pair<QToolButton*, const char*> wiring[] = {
         {window->B_Cut, "EditCutItem"}, {window->B_Copy, "EditCopyItem"},
         {window->B_insert, "EditPasteItem"}, {window->B_Umbruch, "EditUmbruch"},
-        {window->B_tab, "Tabulatorweite"}, {window->B_Loeschen, "TavikLoeschen"},
+        {window->B_tab, "Tabulatorweite"}, {window->B_Pruefen, "CheckText"},
+        {window->B_Loeschen, "TavikLoeschen"},
     };
     for (const auto& [button, command] : wiring) {
         QSignalSpy spy(window->action(QLatin1String(command)), &QAction::triggered);
@@ -169,7 +174,8 @@ TEST_F(MainWindowTest, ContextMenuEntriesRunTheMenuCommands)
         {"Up1einfuegen", "EditPasteItem"}, {"Up1Mark", "EditSelectallItem"},
         {"Suchen1", "EditFindItem"}, {"N7", nullptr}, {"up1zeilenumbruch", "EditUmbruch"},
         {"Tabulatorbreite1", "Tabulatorweite"}, {"Tabellenbearbeitung1", "Tabellenbearbeitung"},
-        {"Format2", "Format1"}, {"http", "http1"},
+        {"Format2", "Format1"}, {"http", "http1"}, {"N9", nullptr}, {"Up1CheckText", "CheckText"},
+        {"Up1NextDoubt", "NextDoubt"}, {"Up1PreviousDoubt", "PreviousDoubt"},
     };
     const QList<QAction*> actions = window->PopupMenu1->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(entries)));
