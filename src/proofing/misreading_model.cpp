@@ -74,8 +74,8 @@ MisreadingModel::MisreadingModel()
     c.push_back({"ri", "n", 1.2});
     c.push_back({"rn", "n", 1.4});
     c.push_back({"fi", "h", 1.4});
-    // Strokes: l, 1, I, |, i, !, t, f.
-    const QStringList strokes{"l", "1", "I", "|", "i", "!"};
+    // Strokes: l, 1, I, |, i.
+    const QStringList strokes{"l", "1", "I", "|", "i"};
     for (qsizetype a = 0; a < strokes.size(); ++a)
         for (qsizetype b = a + 1; b < strokes.size(); ++b)
             addBothWays(c, strokes[a], strokes[b], 0.6);
