@@ -57,7 +57,7 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
     const struct { const char* name; const char* items; } menus[] = {
         {"Datei1", "Neu1 ffnen1 Speichern1 Speichernunter1 -N4 Drucken1 Druckereinrichtung1 -N1 Beenden1"},
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
-                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1"},
+                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 ZweifelMarkieren"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
         {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
