@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_windows.h"
 
+#include "doubt_marks.h"
+
 #include "editor/editing_aids.h"
 #include "editor/rich_edit.h"
 #include "editor/t_info.h"
@@ -19,6 +21,8 @@
 #include "link/t_konfig.h"
 #include "link/t_rs232.h"
 #include "platform/prompts.h"
+#include "proofing/proofing_context.h"
+#include "proofing/t_proofread.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
 
@@ -26,7 +30,9 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace vellix {
 
@@ -230,6 +236,38 @@ void createDoctor(ProgramWindows& w)
                      });
 }
 
+// The proofreading window, the doubtful-word commands (F8, Shift+F8) and the proofing
+// context they share with the text window.
+void createProofread(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    w.proofing = std::make_unique<ProofingContext>();
+    ProofingContext* proofing = w.proofing.get();
+    main->setProofing(proofing);
+    showDoubtfulWords(main->RichEdit1, w.info.get(), *proofing);
+    w.proofread = std::make_unique<T_Proofread>(main->RichEdit1, *proofing, main);
+    T_Proofread* proofread = finishLoading(w, w.proofread.get(), "T_Proofread");
+    proofread->followLanguage();
+    // The pen tells its text language in the configuration exchange, which also fills in its
+    // version: until then the language list shows no answer of the pen.
+    T_Konfig* konfig = w.konfig.get();
+    proofread->penTextLanguage = [konfig] {
+        return konfig->Version->text().trimmed().isEmpty() ? -1 : konfig->SpracheQuelle->currentIndex();
+    };
+    proofread->loadSettings();
+    QObject::connect(main->action(QStringLiteral("CheckText")), &QAction::triggered, proofread, [proofread] {
+        if (!proofread->isVisible())
+            proofread->loadSettings();
+        proofread->start();
+    });
+    for (const auto& [name, backwards] : {std::pair{"NextDoubt", false}, std::pair{"PreviousDoubt", true}}) {
+        const bool back = backwards;
+        QObject::connect(main->action(QString::fromLatin1(name)), &QAction::triggered, main, [main, proofing, back] {
+            T_Proofread::selectNextDoubt(main->RichEdit1, proofing->finder(), back);
+        });
+    }
+}
+
 } // namespace
 
 ProgramWindows createWindows()
@@ -250,6 +288,7 @@ ProgramWindows createWindows()
     createRs232(w);
     createTabelle(w);
     createDoctor(w);
+    createProofread(w);
     return w;
 }
 

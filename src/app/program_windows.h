@@ -17,6 +17,8 @@ namespace doctor {
 class DeviceWatcher;
 }
 class HelpWindow;
+class ProofingContext;
+class T_Proofread;
 class T_Einstellungen;
 class T_Info;
 class T_Konfig;
@@ -34,6 +36,7 @@ struct ProgramWindows {
     // Declared in creation order, so they are destroyed in the reverse order: the link
     // window ends its connection while the main window and the dialogs still exist.
     std::unique_ptr<HelpWindow> help;
+    std::unique_ptr<ProofingContext> proofing;  // outlives every window that uses it
     std::unique_ptr<T_Main> main;
     std::unique_ptr<EditingAids> editingAids;
     std::unique_ptr<T_Einstellungen> einstellungen;
@@ -43,6 +46,7 @@ struct ProgramWindows {
     std::unique_ptr<T_RS232> rs232;
     std::unique_ptr<T_tabelle> tabelle;
     std::unique_ptr<T_Doctor> doctor;
+    std::unique_ptr<T_Proofread> proofread;
     std::unique_ptr<doctor::DeviceWatcher> deviceWatcher;
 
     // The link window for the settings dialog, which is made before it.

@@ -217,6 +217,9 @@ void T_Main::buildActions()
         {"Tabellenbearbeitung", "Tabellen&bearbeitung...", "Tabellenbearbeitung|Den Text oder die Markierung als Tabelle bearbeiten.", 9, nullptr},
         {"Format1", "Schri&ft...", "Schrift|Schriftart, Größe, Farbe und Stil der Markierung oder des ganzen Textes ändern.", 0, nullptr},
         {"http1", "&Verknüpfen", "Verknüpfen|Den Ausdruck an der Schreibmarke (Web-Adresse, Datei, E-Mail-Adresse) mit dem zugehörigen Programm öffnen.", 0, nullptr},
+        {"CheckText", "Text &prüfen...", "Text prüfen|Den Text Wort für Wort auf unsicher gelesene und falsch geschriebene Wörter prüfen.", 12, "F7"},
+        {"NextDoubt", "&Nächstes zweifelhaftes Wort", "Nächstes zweifelhaftes Wort|Das nächste unsicher gelesene oder falsch geschriebene Wort markieren.", 12, "F8"},
+        {"PreviousDoubt", "Vo&riges zweifelhaftes Wort", "Voriges zweifelhaftes Wort|Das vorige unsicher gelesene oder falsch geschriebene Wort markieren.", 12, "Shift+F8"},
         {"ZweifelMarkieren", "&Zweifelhafte Wörter markieren", "Zweifelhafte Wörter markieren|Falsch geschriebene Wörter wellig und unsicher gelesene gepunktet unterstreichen.", 7, nullptr},
         {"TavikLesen", "Text &holen", "Text holen|Den gespeicherten Text aus dem Lesestift in das Textfenster holen.", 4, nullptr},
         {"TavikLoeschen", "Lesestift-Speicher &löschen", "Lesestift-Speicher löschen|Alle im Lesestift gespeicherten Texte löschen.", 4, nullptr},
@@ -242,7 +245,8 @@ void T_Main::buildMenus()
                                  "Druckereinrichtung1", "-N1", "Beenden1"}},
         {"EditMenu", "&Bearbeiten", 7, {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                                        "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
-                                       "Tabellenbearbeitung", "Format1", "http1", "-N8", "ZweifelMarkieren"}},
+                                       "Tabellenbearbeitung", "Format1", "http1", "-N8", "CheckText",
+                                       "NextDoubt", "PreviousDoubt", "ZweifelMarkieren"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
@@ -287,6 +291,10 @@ void T_Main::buildContextMenu()
         {"Tabellenbearbeitung1", "Tabellenbearbeitung...", "Tabellenbearbeitung"},
         {"Format2", "Schrift...", "Format1"},
         {"http", "&Verknüpfen", "http1"},
+        {"-N9", nullptr, nullptr},
+        {"Up1CheckText", "Text prüfen...", "CheckText"},
+        {"Up1NextDoubt", "Nächstes zweifelhaftes Wort", "NextDoubt"},
+        {"Up1PreviousDoubt", "Voriges zweifelhaftes Wort", "PreviousDoubt"},
     };
     for (const Row& r : rows) {
         if (r.name[0] == '-') {
@@ -350,6 +358,7 @@ void T_Main::buildSpeedBar()
     B_Umbruch = makeButton("B_Umbruch", ToolIcon::WordWrap, "Umbruch|Zeilenumbruch am Fensterrand ein- oder ausschalten.", SpeedBar);
     B_tab = makeButton("B_tab", ToolIcon::TabWidth, "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", SpeedBar);
     B_tabelle = makeButton("B_tabelle", ToolIcon::Table, "Tabelle|Den Text oder die Markierung als Tabelle bearbeiten.", SpeedBar);
+    B_Pruefen = makeButton("B_Pruefen", ToolIcon::Proofread, "Text prüfen|Den Text Wort für Wort auf unsicher gelesene und falsch geschriebene Wörter prüfen.", SpeedBar);
     // The word-wrap button keeps its own up/down state; the menu items do not move it.
     // It starts down, as word wrap is on at start.
     B_Umbruch->setCheckable(true);
@@ -361,7 +370,7 @@ void T_Main::buildSpeedBar()
     row->addSpacing(8);
     for (QToolButton* b : {B_Cut, B_Copy, B_insert}) row->addWidget(b);
     row->addSpacing(8);
-    for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle}) row->addWidget(b);
+    for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle, B_Pruefen}) row->addWidget(b);
     row->addStretch(1);
 
     Panel2 = new QFrame(SpeedBar);

@@ -23,6 +23,7 @@ const char* themeName(ToolIcon icon)
     case ToolIcon::WordWrap: return "format-justify-fill";
     case ToolIcon::TabWidth: return "format-indent-more";
     case ToolIcon::Table: return "x-office-spreadsheet";
+    case ToolIcon::Proofread: return "tools-check-spelling";
     case ToolIcon::PenFetch:
     case ToolIcon::PenErase: return nullptr;  // nothing in the themes looks like the pen
     }
@@ -185,6 +186,18 @@ private:
             p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 13.5));
             p.drawLine(QPointF(1.5, 6), QPointF(14.5, 6));
             p.drawLine(QPointF(1.5, 10), QPointF(14.5, 10));
+            break;
+        case ToolIcon::Proofread:
+            // Lines of text with a wavy mark under one word and a tick.
+            lines(p, 1.5, 3, 12, 2);
+            p.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1.2));
+            for (int x = 2; x < 9; x += 2) {
+                p.drawLine(QPointF(x, 10.5), QPointF(x + 1, 9.5));
+                p.drawLine(QPointF(x + 1, 9.5), QPointF(x + 2, 10.5));
+            }
+            p.setPen(QPen(QColor(0x1e, 0x8c, 0x3a), 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(9, 11.5), QPointF(11, 14));
+            p.drawLine(QPointF(11, 14), QPointF(15, 8));
             break;
         case ToolIcon::PenFetch:
             pen(p);
