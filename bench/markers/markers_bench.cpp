@@ -6,10 +6,16 @@
 // stops at far more words than a real one would. The mark source is the window's own: asked
 // for the painted range, it walks the words there, so its cost is counted too.
 //
+// The last two cases take the marks from the program's own finder of doubtful words, with the
+// English dictionary and every seventh word read badly, as the text window shows them.
+//
 // Reported per case: the time of one full paint, and "markers_ms", the paint with marks less
 // the same paint without (the goal for a screen's marks is under 16 ms), and the peak resident
 // memory of the process.
+#include "app/doubt_marks.h"
 #include "editor/rich_edit.h"
+#include "editor/scan_quality.h"
+#include "proofing/proofing_context.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +24,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 #include <QTextDocument>
 
@@ -76,8 +84,34 @@ std::vector<vellix::TextMarker> everyFifthWord(const QTextDocument& doc, int fro
     return marks;
 }
 
+// Every seventh word of the text read with quality class 0.
+void markBadlyRead(QTextDocument& doc)
+{
+    QTextCharFormat bad;
+    vellix::setScanQuality(bad, 0);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    int word = 0;
+    int start = -1;
+    const int length = doc.characterCount() - 1;
+    for (int p = 0; p <= length; ++p) {
+        const bool letter = p < length && doc.characterAt(p).isLetter();
+        if (letter && start < 0)
+            start = p;
+        if (!letter && start >= 0) {
+            if (word++ % 7 == 0) {
+                cursor.setPosition(start);
+                cursor.setPosition(p, QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(bad);
+            }
+            start = -1;
+        }
+    }
+    cursor.endEditBlock();
+}
+
 struct Window {
-    explicit Window(QChar separator)
+    explicit Window(QChar separator, bool finder = false)
     {
         edit.resize(1000, 750); // a screen's text window
         edit.setText(scans(1'000'000, separator));
@@ -90,7 +124,15 @@ struct Window {
         bar->setValue(bar->maximum() / 2);
         QCoreApplication::processEvents();
         QTextDocument* doc = edit.document();
-        edit.setMarkerSource([doc](int from, int to) { return everyFifthWord(*doc, from, to); });
+        if (finder) {
+            markBadlyRead(*doc);
+            proofing = std::make_unique<vellix::ProofingContext>(words.filePath(QStringLiteral("words.txt")));
+            proofing->setDictionary(QStringLiteral("en_US"));
+            vellix::showDoubtfulWords(&edit, nullptr, *proofing);
+            proofing->finder(); // the dictionary opened before the timing
+        } else {
+            edit.setMarkerSource([doc](int from, int to) { return everyFifthWord(*doc, from, to); });
+        }
     }
     // One full paint of the window's visible part.
     void paint()
@@ -98,13 +140,15 @@ struct Window {
         QPainter painter(&image);
         edit.viewport()->render(&painter);
     }
+    QTemporaryDir words;
+    std::unique_ptr<vellix::ProofingContext> proofing;
     vellix::RichEdit edit;
     QImage image{1000, 750, QImage::Format_ARGB32_Premultiplied};
 };
 
-void paintScreen(benchmark::State& state, QChar separator)
+void paintScreen(benchmark::State& state, QChar separator, bool finder = false)
 {
-    Window window(separator);
+    Window window(separator, finder);
     auto timed = [&](bool marks, int rounds) {
         window.edit.setMarkersShown(marks);
         QElapsedTimer timer;
@@ -122,14 +166,19 @@ void paintScreen(benchmark::State& state, QChar separator)
     const auto [from, to] = window.edit.visibleRange();
     state.counters["paint_ms"] = with;
     state.counters["markers_ms"] = std::max(0.0, with - without);
-    state.counters["marks"] = double(everyFifthWord(*window.edit.document(), from, to).size());
+    state.counters["marks"] = double(finder ? vellix::doubtMarks(window.proofing->finder(), *window.edit.document(), from, to).size()
+                                            : everyFifthWord(*window.edit.document(), from, to).size());
     state.counters["peak_MB"] = peakMegabytes();
 }
 
 void BM_LinesOfScans(benchmark::State& state) { paintScreen(state, QChar(u'\n')); }
 void BM_OneParagraph(benchmark::State& state) { paintScreen(state, QChar(u' ')); }
+void BM_LinesOfScansFinder(benchmark::State& state) { paintScreen(state, QChar(u'\n'), true); }
+void BM_OneParagraphFinder(benchmark::State& state) { paintScreen(state, QChar(u' '), true); }
 
 BENCHMARK(BM_LinesOfScans)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OneParagraph)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_LinesOfScansFinder)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OneParagraphFinder)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
