@@ -92,6 +92,9 @@ TEST_F(MainWindowTest, MenuItemsCarryCaptionShortcutAndHelpContext)
         {"EditUmbruch", "&Umbruch", "", 9},
         {"Tabulatorweite", "&Tabulatorweite", "Ctrl+T", 9},
         {"Format1", "Schri&ft...", "", 0},
+        {"CheckText", "Text &prüfen...", "F7", 12},
+        {"NextDoubt", "&Nächstes zweifelhaftes Wort", "F8", 12},
+        {"PreviousDoubt", "Vo&riges zweifelhaftes Wort", "Shift+F8", 12},
         {"TavikLesen", "Text &holen", "", 4},
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "", 4},
         {"PCEinstellungen", "&PC-Einstellungen...", "", 3},
@@ -131,7 +134,8 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     const std::pair<QToolButton*, const char*> wiring[] = {
         {window->B_Cut, "EditCutItem"}, {window->B_Copy, "EditCopyItem"},
         {window->B_insert, "EditPasteItem"}, {window->B_Umbruch, "EditUmbruch"},
-        {window->B_tab, "Tabulatorweite"}, {window->B_Loeschen, "TavikLoeschen"},
+        {window->B_tab, "Tabulatorweite"}, {window->B_Pruefen, "CheckText"},
+        {window->B_Loeschen, "TavikLoeschen"},
     };
     for (const auto& [button, command] : wiring) {
         QSignalSpy spy(window->action(QLatin1String(command)), &QAction::triggered);

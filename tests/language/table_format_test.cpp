@@ -259,7 +259,7 @@ TEST(BuiltInTables, AcceleratorsAreUniqueWithinEachMenuInEveryLanguage)
         keys("Datei1 EditMenu TavikMenu ExtrasMenu HelpMenu"),
         keys("Neu1 ffnen1 Speichern1 Speichernunter1 Drucken1 Druckereinrichtung1 Beenden1"),
         keys("EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem EditUmbruch "
-             "Tabulatorweite Tabellenbearbeitung Format1 http1"),
+             "Tabulatorweite Tabellenbearbeitung Format1 http1 CheckText NextDoubt PreviousDoubt ZweifelMarkieren"),
         keys("TavikLesen TavikLoeschen UebertragungAbbrechen"),
         keys("PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"),
         keys("HelpContentsItem HelpSearchItem HelpAboutItem"),
