@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_windows.h"
 
+#include "doubt_marks.h"
+
 #include "editor/editing_aids.h"
 #include "editor/rich_edit.h"
 #include "editor/t_info.h"
@@ -242,6 +244,7 @@ void createProofread(ProgramWindows& w)
     w.proofing = std::make_unique<ProofingContext>();
     ProofingContext* proofing = w.proofing.get();
     main->setProofing(proofing);
+    showDoubtfulWords(main->RichEdit1, w.info.get(), *proofing);
     w.proofread = std::make_unique<T_Proofread>(main->RichEdit1, *proofing, main);
     T_Proofread* proofread = finishLoading(w, w.proofread.get(), "T_Proofread");
     proofread->followLanguage();

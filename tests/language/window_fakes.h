@@ -57,14 +57,13 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
     const struct { const char* name; const char* items; } menus[] = {
         {"Datei1", "Neu1 ffnen1 Speichern1 Speichernunter1 -N4 Drucken1 Druckereinrichtung1 -N1 Beenden1"},
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
-                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt "
-                     "PreviousDoubt"},
+                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt PreviousDoubt "
+                     "ZweifelMarkieren"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
         {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
         {"PopupMenu1", "Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 -N7 up1zeilenumbruch "
-                       "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http -N9 Up1CheckText Up1NextDoubt "
-                       "Up1PreviousDoubt"},
+                       "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http -N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt"},
     };
     for (const auto& m : menus) {
         const QString menuName = QString::fromLatin1(m.name);
