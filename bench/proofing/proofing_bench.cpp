@@ -14,7 +14,9 @@
 //                 suggestions) in a text of 1,000,000 characters with 5 % damaged words,
 //                 mean and slowest; "screen" the doubtful words of one screenful (markers);
 //                 times are the processor time of the measuring thread
-// Usage: proofing_bench [help folder] [seed]
+// Usage: proofing_bench [help folder] [seed] [language, e.g. de]
+// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling go to
+// standard error.
 #include "scan_corpus.h"
 
 #include "proofing/dictionary_catalog.h"
@@ -109,7 +111,11 @@ int main(int argc, char** argv)
                 "step ms", "step ms", "screen", "peak");
     std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %8s %8s %9s %9s %9s %9s\n", "", "", "", "",
                 "stops", "", "right", "first", "before", "after", "mean", "max", "ms", "RSS MB");
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const bool list = qEnvironmentVariableIsSet("VELLIX_BENCH_LIST");
     for (const Language& language : languages) {
+        if (!only.isEmpty() && only != QLatin1String(language.name))
+            continue;
         const QString clean = helpText(helpFolder + u'/' + QLatin1String(language.help));
         const QString base = DictionaryCatalog::baseOf(QLatin1String(language.dictionary));
         if (clean.isEmpty() || base.isEmpty()) {
@@ -167,6 +173,8 @@ int main(int argc, char** argv)
                 ++correct;
                 falseStops += stopped[i];
                 spellingFalse += stopped[i] && spellingStop[i];
+                if (list && stopped[i] && spellingStop[i])
+                    std::fprintf(stderr, "%s\n", qPrintable(word.truth));
             }
             errorsAfter += corrected[i] != word.truth;
         }
