@@ -9,6 +9,8 @@
 //   first right   damaged words whose true form the dictionary has: the first suggestion is
 //                 it; beside it the same for the dictionary's own first suggestion (on the
 //                 first 30 such words, as Hunspell takes up to a second a word)
+//   ign.all       the same for a user who answers Ignore All at the first stop of a correct
+//                 word the dictionary lacks (false stops, and WER after)
 //   WER           word error rate before, and after taking every first suggestion
 //   step          time of one step of the walk (find the next word and rank its
 //                 suggestions) in a text of 1,000,000 characters with 5 % damaged words,
@@ -25,6 +27,7 @@
 #include "proofing/suggestion_ranker.h"
 
 #include <QGuiApplication>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -106,11 +109,12 @@ int main(int argc, char** argv)
     const SuggestionRanker ranker(model);
     const int threshold = DoubtFinder::kDefaultThreshold;
 
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %8s %8s %9s %9s %9s %9s\n", "lang", "words",
-                "damaged", "recall", "false", "(spell)", "first", "(hunsp.)", "WER", "WER",
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s\n", "lang", "words",
+                "damaged", "recall", "false", "(spell)", "false", "first", "(hunsp.)", "WER", "WER", "WER",
                 "step ms", "step ms", "screen", "peak");
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %8s %8s %9s %9s %9s %9s\n", "", "", "", "",
-                "stops", "", "right", "first", "before", "after", "mean", "max", "ms", "RSS MB");
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s\n", "", "", "", "",
+                "stops", "", "ign.all", "right", "first", "before", "after", "ign.all", "mean", "max",
+                "ms", "RSS MB");
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const bool list = qEnvironmentVariableIsSet("VELLIX_BENCH_LIST");
     for (const Language& language : languages) {
@@ -134,6 +138,10 @@ int main(int argc, char** argv)
         fill(doc, corpus);
         std::vector<char> stopped(corpus.words.size(), 0);
         std::vector<char> spellingStop(corpus.words.size(), 0);
+        // What a user does with a correct word the dictionary lacks (a name, a command):
+        // Ignore All at its first stop, so that its later occurrences no longer stop.
+        QSet<QString> userIgnored;
+        std::vector<char> ignoredStop(corpus.words.size(), 0);
         std::vector<QString> corrected(corpus.words.size());
         for (size_t i = 0; i < corpus.words.size(); ++i)
             corrected[i] = corpus.words[i].scanned;
@@ -146,6 +154,10 @@ int main(int argc, char** argv)
             const CorpusWord& word = corpus.words[static_cast<size_t>(index)];
             stopped[static_cast<size_t>(index)] = 1;
             spellingStop[static_cast<size_t>(index)] |= w->misspelled && !w->lowQuality;
+            if (!word.damaged() && w->misspelled) {
+                ignoredStop[static_cast<size_t>(index)] = userIgnored.contains(word.truth) ? 2 : 1;
+                userIgnored.insert(word.truth);
+            }
             if (w->position != word.position || w->length != word.scanned.size())
                 continue;  // a piece of a word the misreading split: left as it is
             const auto ranked = ranker.rank({word.position, word.scanned, word.quality}, checker, threshold, 1);
@@ -164,6 +176,7 @@ int main(int argc, char** argv)
             }
         }
         int damaged = 0, found = 0, correct = 0, falseStops = 0, spellingFalse = 0, errorsAfter = 0;
+        int falseStopsIgnoring = 0, errorsAfterIgnoring = 0;
         for (size_t i = 0; i < corpus.words.size(); ++i) {
             const CorpusWord& word = corpus.words[i];
             if (word.damaged()) {
@@ -177,6 +190,9 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s\n", qPrintable(word.truth));
             }
             errorsAfter += corrected[i] != word.truth;
+            // Ignoring: the user leaves correct words the dictionary lacks as they are.
+            falseStopsIgnoring += !word.damaged() && stopped[i] && ignoredStop[i] != 2;
+            errorsAfterIgnoring += (ignoredStop[i] ? word.scanned : corrected[i]) != word.truth;
         }
         const int total = static_cast<int>(corpus.words.size());
 
@@ -208,13 +224,14 @@ int main(int argc, char** argv)
         const double screenMs = cpuMs() - screenStart;
         (void)onScreen;
 
-        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.1f\n",
+        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.1f\n",
                     language.name, total, damaged, damaged ? double(found) / damaged : 0.0,
                     correct ? double(falseStops) / correct : 0.0,
                     correct ? double(spellingFalse) / correct : 0.0,
+                    correct ? double(falseStopsIgnoring) / correct : 0.0,
                     firstAsked ? double(firstRight) / firstAsked : 0.0,
                     hunspellAsked ? double(hunspellRight) / hunspellAsked : 0.0, double(damaged) / total,
-                    double(errorsAfter) / total, steps ? sum / steps : 0.0, slowest, screenMs,
+                    double(errorsAfter) / total, double(errorsAfterIgnoring) / total, steps ? sum / steps : 0.0, slowest, screenMs,
                     peakRssMb());
         std::fflush(stdout);
     }
