@@ -94,7 +94,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)            # needs dpkg-shlibdeps (dpkg-d
 # Qt loads its platform plugin when the program starts, out of sight of dpkg-shlibdeps: on
 # Debian 12 the X11 one (xcb) ships in libqt6gui6, so that package is named here in its own
 # right, not only as a library the binary links.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), libsqlite3-0 (>= 3.40)")
 # Native Wayland windows (without it Qt runs through XWayland) and Qt's own dialog texts in the
 # interface languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

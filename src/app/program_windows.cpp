@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_windows.h"
 
+#include "archive/archive_keeper.h"
+#include "archive/t_archiv.h"
+
 #include "editor/editing_aids.h"
 #include "editor/rich_edit.h"
 #include "editor/t_info.h"
@@ -19,6 +22,8 @@
 #include "link/t_konfig.h"
 #include "link/t_rs232.h"
 #include "platform/prompts.h"
+#include "settings/private_profile.h"
+#include "settings/settings_file.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
 
@@ -27,6 +32,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace vellix {
 
@@ -230,6 +237,45 @@ void createDoctor(ProgramWindows& w)
                      });
 }
 
+// The fetch archive: the link stores every fetch in it before the pen may be erased. A file
+// that was damaged, or an archive that cannot be used, is told once, after the window shows.
+void createArchive(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    T_Konfig* konfig = w.konfig.get();
+    w.archiveKeeper = std::make_unique<archive::ArchiveKeeper>();
+    archive::ArchiveKeeper* keeper = w.archiveKeeper.get();
+    keeper->portName = [e] {
+        const int n = e->record().comPortNumber();
+        return QStringLiteral("COM %1 (%2)").arg(n).arg(e->comDevice(n));
+    };
+    keeper->penVersion = [konfig] { return konfig->Version->text().trimmed(); };
+    static const QString kKeepDays = QStringLiteral("ArchivTage");
+    keeper->keepDays = [] { return std::max(0, PrivateProfile(settingsFilePath()).readInteger(settingsSection(), kKeepDays, 0)); };
+    const QString problem = keeper->open();
+    w.rs232->setArchiver(keeper);
+
+    w.archiv = std::make_unique<archive::T_Archiv>(&keeper->archive(), main);
+    archive::T_Archiv* window = finishLoading(w, w.archiv.get(), "T_Archiv");
+    archive::T_Archiv::Hooks hooks;
+    hooks.insertRtf = [main](const QByteArray& rtf) { main->insertRtfAtCaret(rtf); };
+    hooks.openRtf = [main](const QByteArray& rtf) { return main->openRtfAsNew(rtf); };
+    hooks.keepDays = keeper->keepDays;
+    hooks.setKeepDays = [window](int days) {
+        runGuarded(window, [&] { PrivateProfile(settingsFilePath()).writeInteger(settingsSection(), kKeepDays, days); });
+    };
+    hooks.exportFolder = [e] { return e->record().datenDir; };
+    window->setHooks(std::move(hooks));
+    keeper->changed = [window] {
+        if (window->isVisible())
+            window->reload();
+    };
+    main->showArchive = [window] { window->showArchive(); };
+    if (!problem.isEmpty())
+        QTimer::singleShot(0, main, [main, problem] { prompts().information(main, problem, QStringLiteral("Vellix")); });
+}
+
 } // namespace
 
 ProgramWindows createWindows()
@@ -250,6 +296,7 @@ ProgramWindows createWindows()
     createRs232(w);
     createTabelle(w);
     createDoctor(w);
+    createArchive(w);
     return w;
 }
 
