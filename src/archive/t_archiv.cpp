@@ -176,7 +176,6 @@ T_Archiv::T_Archiv(FetchArchive* archive, QWidget* parent)
     connect(B_Schliessen, &QPushButton::clicked, this, &QDialog::close);
     connect(R_Alle, &QRadioButton::toggled, this, [this] { keepChanged(); });
     connect(Tage, &QSpinBox::valueChanged, this, [this] { keepChanged(); });
-    retranslate();
 }
 
 T_Archiv::~T_Archiv() = default;
