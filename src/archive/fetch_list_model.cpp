@@ -4,7 +4,18 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "language/t_base_multi_lang.h"
+
 namespace vellix::archive {
+
+// Dates and numbers as the interface language writes them, not as the system's locale does.
+QLocale interfaceLocale()
+{
+    static const QLocale::Language languages[] = {QLocale::German, QLocale::English, QLocale::French,
+                                                  QLocale::Spanish, QLocale::Italian};
+    const quint8 index = TBaseMultiLang::GlobalLanguage();
+    return index < 5 ? QLocale(languages[index]) : QLocale();
+}
 
 void FetchListModel::setRows(std::vector<FetchSummary> rows)
 {
@@ -51,11 +62,11 @@ QVariant FetchListModel::data(const QModelIndex& index, int role) const
         return index.column() == 1 || index.column() == 2 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     switch (index.column()) {
     case 0:
-        return QLocale().toString(QDateTime::fromMSecsSinceEpoch(s->timeMs).toLocalTime(), QLocale::ShortFormat);
+        return interfaceLocale().toString(QDateTime::fromMSecsSinceEpoch(s->timeMs).toLocalTime(), QLocale::ShortFormat);
     case 1:
-        return QLocale().toString(s->characters);
+        return interfaceLocale().toString(s->characters);
     case 2:
-        return s->doubtful < 0 ? QString() : QLocale().toString(s->doubtful / 10.0, 'f', 1) + QStringLiteral(" %");
+        return s->doubtful < 0 ? QString() : interfaceLocale().toString(s->doubtful / 10.0, 'f', 1) + QStringLiteral(" %");
     default:
         return s->text;
     }

@@ -10,7 +10,11 @@
 #include <QStringList>
 #include <vector>
 
+class QLocale;
+
 namespace vellix::archive {
+
+QLocale interfaceLocale();
 
 class FetchListModel : public QAbstractTableModel {
     Q_OBJECT

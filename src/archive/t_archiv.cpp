@@ -187,6 +187,9 @@ QString T_Archiv::word(const char* key) const
 
 void T_Archiv::retranslate()
 {
+    // Wide enough for a date and time in the interface language.
+    const QString sample = interfaceLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    Liste->setColumnWidth(0, Liste->fontMetrics().horizontalAdvance(sample) + 24);
     model_->setHeaders({word("@colTime"), word("@colChars"), word("@colDoubtful"),
                         Suche->text().trimmed().isEmpty() ? word("@colText") : word("@colHit")});
     Liste->setAccessibleName(L_Liste->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
@@ -290,7 +293,7 @@ void T_Archiv::showPreview()
 void T_Archiv::showSize()
 {
     const qint64 bytes = archive_ ? archive_->sizeOnDisk() : 0;
-    L_Groesse->setText(word("@size").arg(QLocale().formattedDataSize(bytes)));
+    L_Groesse->setText(word("@size").arg(interfaceLocale().formattedDataSize(bytes)));
 }
 
 void T_Archiv::keepChanged()
@@ -358,7 +361,7 @@ void T_Archiv::B_LoeschenClick()
     const FetchSummary* s = model_->row(Liste->currentIndex().row());
     if (!s || !archive_)
         return;
-    const QString when = QLocale().toString(QDateTime::fromMSecsSinceEpoch(s->timeMs).toLocalTime(), QLocale::ShortFormat);
+    const QString when = interfaceLocale().toString(QDateTime::fromMSecsSinceEpoch(s->timeMs).toLocalTime(), QLocale::ShortFormat);
     if (!prompts().question(this, word("@deleteQuestion").arg(when), QStringLiteral("Vellix")))
         return;
     const int row = Liste->currentIndex().row();
