@@ -17,6 +17,8 @@ namespace vellix::archive {
 
 namespace {
 
+constexpr int kBeginningLength = 160;
+
 // "VXAR": a database of this program's archive, not just any SQLite file in its place.
 constexpr qint64 kApplicationId = 0x56584152;
 
@@ -30,8 +32,11 @@ const char* const kSchema[] = {
     " characters INTEGER NOT NULL,"
     " scans INTEGER NOT NULL,"
     " q0 INTEGER NOT NULL, q1 INTEGER NOT NULL, q2 INTEGER NOT NULL, q3 INTEGER NOT NULL,"
-    " rtf BLOB NOT NULL,"          // the RTF, zlib-compressed (qCompress)
-    " plain TEXT NOT NULL)",
+    // The list reads only the columns up to here: the large ones come last, so that a row's
+    // overflow pages are never read for it.
+    " beginning TEXT NOT NULL,"    // the first characters, for the list
+    " plain TEXT NOT NULL,"
+    " rtf BLOB NOT NULL)",         // the RTF, zlib-compressed (qCompress)
     "CREATE INDEX fetch_time ON fetch(fetched_at)",
     // The index keeps no copy of the text: it reads it from the fetch table.
     "CREATE VIRTUAL TABLE fetch_text USING fts5(plain, content='fetch', content_rowid='id',"
@@ -239,12 +244,12 @@ qint64 FetchArchive::storeFetch(const QTextDocument& document, int from, int to,
     if (start < plain.size()) {
         const FetchBody body = captureFetch(document, from + start, to, known == 0 ? meta.scans : -1);
         Statement insert(db_, "INSERT INTO fetch (fetched_at, port, baud, pen_version, characters, scans,"
-                              " q0, q1, q2, q3, rtf, plain) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                              " q0, q1, q2, q3, beginning, plain, rtf) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         insert.bind(1, meta.timeMs).bind(2, meta.port).bind(3, qint64(meta.baud)).bind(4, meta.penVersion);
         insert.bind(5, qint64(body.characters())).bind(6, qint64(body.scans));
         for (int q = 0; q < 4; ++q)
             insert.bind(7 + q, qint64(body.quality[q]));
-        insert.bindBlob(11, qCompress(body.rtf)).bind(12, body.plain);
+        insert.bind(11, body.plain.left(kBeginningLength)).bind(12, body.plain).bindBlob(13, qCompress(body.rtf));
         insert.step();
         id = db_.lastInsertId();
     }
@@ -267,7 +272,7 @@ void FetchArchive::penErased(const QString& port)
 std::vector<FetchSummary> FetchArchive::list(int limit)
 {
     std::vector<FetchSummary> out;
-    Statement st(db_, "SELECT id, fetched_at, characters, q0, q1, q2, q3, substr(plain, 1, 160)"
+    Statement st(db_, "SELECT id, fetched_at, characters, q0, q1, q2, q3, beginning"
                       " FROM fetch ORDER BY id DESC LIMIT ?");
     st.bind(1, qint64(limit));
     while (st.step()) {
