@@ -142,11 +142,15 @@ void KillRig::check()
             violation(QStringLiteral("out of order: %1").arg(scan));
         last = at;
     }
+    bool onPenArchived = false;
     for (const QString& scan : onPen_) {
         const qsizetype at = all.indexOf(scan);
+        onPenArchived = onPenArchived || at >= 0;
         if (at >= 0 && all.indexOf(scan, at + 1) >= 0)
             violation(QStringLiteral("archived twice (still on the pen): %1").arg(scan));
     }
+    if (onPenArchived)
+        ++figures_.archivedNotErased;
     // Each violation is counted once: forget what has been checked and found wanting.
 }
 

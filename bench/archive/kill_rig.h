@@ -19,6 +19,9 @@ struct KillFigures {
     int kills = 0;          // cycles the child was killed in
     int finished = 0;       // cycles the child ended by itself before the kill
     int scansErased = 0;    // scans the pen no longer holds
+    // Kills that left a fetch archived but the pen not yet erased: the next fetch brings
+    // those scans again, and they must not be archived twice.
+    int archivedNotErased = 0;
     int violations = 0;
     QStringList problems;   // what each violation was
 };

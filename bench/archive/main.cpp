@@ -32,8 +32,9 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     const KillFigures& f = rig.figures();
-    std::printf("cycles %d, kills %d, ended by themselves %d, scans erased by the pen %d, violations %d\n",
-                f.cycles, f.kills, f.finished, f.scansErased, f.violations);
+    std::printf("cycles %d, kills %d, ended by themselves %d, scans erased by the pen %d, "
+                "kills between the archive's commit and the erase %d, violations %d\n",
+                f.cycles, f.kills, f.finished, f.scansErased, f.archivedNotErased, f.violations);
     for (const QString& p : f.problems)
         std::printf("  %s\n", qPrintable(p));
     return f.violations == 0 ? 0 : 1;

@@ -250,7 +250,11 @@ void createArchive(ProgramWindows& w)
         const int n = e->record().comPortNumber();
         return QStringLiteral("COM %1 (%2)").arg(n).arg(e->comDevice(n));
     };
-    keeper->penVersion = [konfig] { return konfig->Version->text().trimmed(); };
+    // Known once the pen's status has been read in this run; "??" until then.
+    keeper->penVersion = [konfig] {
+        const QString version = konfig->Version->text().trimmed();
+        return version.contains(QLatin1Char('?')) ? QString() : version;
+    };
     static const QString kKeepDays = QStringLiteral("ArchivTage");
     keeper->keepDays = [] { return std::max(0, PrivateProfile(settingsFilePath()).readInteger(settingsSection(), kKeepDays, 0)); };
     const QString problem = keeper->open();
