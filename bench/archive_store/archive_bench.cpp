@@ -127,6 +127,7 @@ void BM_OpenWindow(benchmark::State& state)
     for (auto _ : state) {
         T_Archiv window(a.store.get());
         installMultiLang(&window, QStringLiteral("T_Archiv"));
+        window.followLanguage();
         window.showArchive();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.rowCount());
@@ -145,6 +146,7 @@ void BM_SearchTypedInTheWindow(benchmark::State& state)
     initLanguageResources();
     T_Archiv window(a.store.get());
     installMultiLang(&window, QStringLiteral("T_Archiv"));
+    window.followLanguage();
     window.showArchive();
     QApplication::processEvents();
     int hits = 0;

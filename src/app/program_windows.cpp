@@ -262,6 +262,7 @@ void createArchive(ProgramWindows& w)
 
     w.archiv = std::make_unique<archive::T_Archiv>(&keeper->archive(), main);
     archive::T_Archiv* window = finishLoading(w, w.archiv.get(), "T_Archiv");
+    window->followLanguage();
     archive::T_Archiv::Hooks hooks;
     hooks.insertRtf = [main](const QByteArray& rtf) { main->insertRtfAtCaret(rtf); };
     hooks.openRtf = [main](const QByteArray& rtf) { return main->openRtfAsNew(rtf); };

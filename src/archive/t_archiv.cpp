@@ -65,7 +65,6 @@ T_Archiv::T_Archiv(FetchArchive* archive, QWidget* parent)
     L_Suche = label(this, "L_Suche", QStringLiteral("&Suchen:"));
     Suche = new QLineEdit(this);
     Suche->setObjectName(QStringLiteral("Suche"));
-    Suche->setClearButtonEnabled(true);
     L_Suche->setBuddy(Suche);
 
     L_Liste = label(this, "L_Liste", QStringLiteral("&Übertragungen:"));
@@ -196,6 +195,13 @@ void T_Archiv::retranslate()
     showSize();
 }
 
+void T_Archiv::followLanguage()
+{
+    if (TMultiLang* lang = TMultiLang::of(this))
+        lang->AfterLanguageChanged = [this](TBaseMultiLang*, quint8) { retranslate(); };
+    retranslate();
+}
+
 void T_Archiv::showArchive()
 {
     const int days = hooks_.keepDays ? hooks_.keepDays() : 0;
@@ -207,9 +213,6 @@ void T_Archiv::showArchive()
             Tage->setValue(days);
     }
     Tage->setEnabled(days > 0);
-    if (TMultiLang* lang = TMultiLang::of(this))
-        lang->AfterLanguageChanged = [this](TBaseMultiLang*, quint8) { retranslate(); };
-    retranslate();
     reload();
     show();
     raise();

@@ -46,6 +46,9 @@ public:
     void setArchive(FetchArchive* archive) { archive_ = archive; }
     // Reads the list (or the search) again, keeping the chosen fetch when it is still there.
     void reload();
+    // Names the list and its columns anew whenever the window's translation table changes
+    // language (once the table is installed).
+    void followLanguage();
     // Shows the window with what the archive holds now.
     void showArchive();
 

@@ -54,6 +54,7 @@ protected:
         }
         window = std::make_unique<T_Archiv>(archive.get());
         installMultiLang(window.get(), QStringLiteral("T_Archiv"));
+        window->followLanguage();
         T_Archiv::Hooks hooks;
         hooks.insertRtf = [this](const QByteArray& rtf) {
             QTextCursor cursor = edit.textCursor();

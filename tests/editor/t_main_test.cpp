@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
                       "EditSelectallItem", "EditFindItem", "N2", "EditUmbruch", "Tabulatorweite",
                       "Tabellenbearbeitung", "Format1", "http1"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
-        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
+        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose", "Archiv"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
     };
     QStringList barOrder;

@@ -59,7 +59,7 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
                      "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
-        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
+        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose Archiv"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
         {"PopupMenu1", "Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 -N7 up1zeilenumbruch "
                        "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http"},
