@@ -301,19 +301,12 @@ void T_Archiv::showSize()
 
 void T_Archiv::keepChanged()
 {
+    // Only the choice is stored here. The fetches it leaves out go when the next fetch is
+    // stored: a spin box passes through every value on the way to the one typed ("3" before
+    // "30"), and none of them may take away what the user meant to keep.
     Tage->setEnabled(R_Tage->isChecked());
-    const int days = R_Tage->isChecked() ? Tage->value() : 0;
     if (hooks_.setKeepDays)
-        hooks_.setKeepDays(days);
-    if (days > 0 && archive_ && archive_->isOpen()) {
-        try {
-            if (archive_->removeOlderThan(days, QDateTime::currentMSecsSinceEpoch()) > 0)
-                reload();
-        } catch (const ArchiveError& e) {
-            prompts().error(this, archiveErrorText(e));
-        }
-    }
-    showSize();
+        hooks_.setKeepDays(R_Tage->isChecked() ? Tage->value() : 0);
 }
 
 void T_Archiv::B_EinfuegenClick()

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace vellix;
 using namespace vellix::archive;
@@ -144,4 +146,23 @@ TEST(ArchiveLink, AFetchNotErasedIsNotArchivedTwice)
     a.rig.link().B_TavikClick();
     a.rig.run();
     EXPECT_EQ(a.archived(), (QStringList{QStringLiteral("dazu"), QStringLiteral("erster Text")}));
+}
+
+TEST(ArchiveLink, KeepingOnlyTheLastDaysRemovesOlderFetchesWhenTheNextIsStored)
+{
+    ArchivedLink a;
+    if (!a.disk.mounted())
+        GTEST_SKIP() << "no permission to mount a tmpfs";
+    constexpr qint64 kDay = 24 * 3600 * 1000;
+    const qint64 now = 100 * kDay;
+    {
+        QTextDocument old;
+        QTextCursor(&old).insertText(QStringLiteral("vor zehn Tagen"));
+        a.keeper->archive().storeFetch(old, 0, old.characterCount() - 1, {now - 10 * kDay, QStringLiteral("COM 9"), 0, {}, 1});
+    }
+    a.keeper->nowMs = [now] { return now; };
+    a.keeper->keepDays = [] { return 7; };
+    a.rig.link().B_TavikClick();
+    a.rig.run();
+    EXPECT_EQ(a.archived(), QStringList{QStringLiteral("erster Text")});
 }

@@ -165,7 +165,7 @@ TEST_F(ArchiveWindow, KeepOnlyTheLastDaysIsStored)
     press(window->R_Tage);
     EXPECT_EQ(keepDays, window->Tage->value());
     EXPECT_TRUE(window->Tage->isEnabled());
-    EXPECT_EQ(archive->count(), 0) << "the fixture's fetches are from 2023";
+    EXPECT_EQ(archive->count(), 3) << "nothing goes before the next fetch is stored";
     press(window->R_Alle);
     EXPECT_EQ(keepDays, 0);
     EXPECT_TRUE(window->L_Groesse->text().startsWith(QStringLiteral("Size on disk: ")));
