@@ -164,6 +164,18 @@ void BM_SearchTypedInTheWindow(benchmark::State& state)
 }
 BENCHMARK(BM_SearchTypedInTheWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// What the program's start pays for the archive: opening it, with its quick integrity check.
+void BM_OpenArchiveAtStart(benchmark::State& state)
+{
+    Archive& a = archive();
+    for (auto _ : state) {
+        FetchArchive again(a.store->path());
+        benchmark::DoNotOptimize(again.open().ok);
+    }
+    peakMemory(state);
+}
+BENCHMARK(BM_OpenArchiveAtStart)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 void BM_DatabaseSize(benchmark::State& state)
 {
     Archive& a = archive();
