@@ -97,7 +97,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)            # needs dpkg-shlibdeps (dpkg-d
 #
 # Proofreading opens the Hunspell dictionaries of the five interface languages at run time
 # (British English beside American); libhunspell itself comes through dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), hunspell-de-de, hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-es, hunspell-it")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), hunspell-de-de, hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-es, hunspell-it, libsqlite3-0 (>= 3.40)")
 # Native Wayland windows (without it Qt runs through XWayland) and Qt's own dialog texts in the
 # interface languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

@@ -2,6 +2,8 @@
 #include "program_windows.h"
 
 #include "doubt_marks.h"
+#include "archive/archive_keeper.h"
+#include "archive/t_archiv.h"
 
 #include "editor/editing_aids.h"
 #include "editor/rich_edit.h"
@@ -23,6 +25,8 @@
 #include "platform/prompts.h"
 #include "proofing/proofing_context.h"
 #include "proofing/t_proofread.h"
+#include "settings/private_profile.h"
+#include "settings/settings_file.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
 
@@ -33,6 +37,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace vellix {
 
@@ -266,6 +271,48 @@ void createProofread(ProgramWindows& w)
             T_Proofread::selectNextDoubt(main->RichEdit1, proofing->finder(), back);
         });
     }
+// The fetch archive: the link stores every fetch in it before the pen may be erased. A file
+// that was damaged, or an archive that cannot be used, is told once, after the window shows.
+void createArchive(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    T_Konfig* konfig = w.konfig.get();
+    w.archiveKeeper = std::make_unique<archive::ArchiveKeeper>();
+    archive::ArchiveKeeper* keeper = w.archiveKeeper.get();
+    keeper->portName = [e] {
+        const int n = e->record().comPortNumber();
+        return QStringLiteral("COM %1 (%2)").arg(n).arg(e->comDevice(n));
+    };
+    // Known once the pen's status has been read in this run; "??" until then.
+    keeper->penVersion = [konfig] {
+        const QString version = konfig->Version->text().trimmed();
+        return version.contains(QLatin1Char('?')) ? QString() : version;
+    };
+    static const QString kKeepDays = QStringLiteral("ArchivTage");
+    keeper->keepDays = [] { return std::max(0, PrivateProfile(settingsFilePath()).readInteger(settingsSection(), kKeepDays, 0)); };
+    const QString problem = keeper->open();
+    w.rs232->setArchiver(keeper);
+
+    w.archiv = std::make_unique<archive::T_Archiv>(&keeper->archive(), main);
+    archive::T_Archiv* window = finishLoading(w, w.archiv.get(), "T_Archiv");
+    window->followLanguage();
+    archive::T_Archiv::Hooks hooks;
+    hooks.insertRtf = [main](const QByteArray& rtf) { main->insertRtfAtCaret(rtf); };
+    hooks.openRtf = [main](const QByteArray& rtf) { return main->openRtfAsNew(rtf); };
+    hooks.keepDays = keeper->keepDays;
+    hooks.setKeepDays = [window](int days) {
+        runGuarded(window, [&] { PrivateProfile(settingsFilePath()).writeInteger(settingsSection(), kKeepDays, days); });
+    };
+    hooks.exportFolder = [e] { return e->record().datenDir; };
+    window->setHooks(std::move(hooks));
+    keeper->changed = [window] {
+        if (window->isVisible())
+            window->reload();
+    };
+    main->showArchive = [window] { window->showArchive(); };
+    if (!problem.isEmpty())
+        QTimer::singleShot(0, main, [main, problem] { prompts().information(main, problem, QStringLiteral("Vellix")); });
 }
 
 } // namespace
@@ -289,6 +336,7 @@ ProgramWindows createWindows()
     createTabelle(w);
     createDoctor(w);
     createProofread(w);
+    createArchive(w);
     return w;
 }
 

@@ -13,6 +13,10 @@ namespace vellix {
 
 class EditingAids;
 class T_Doctor;
+namespace archive {
+class ArchiveKeeper;
+class T_Archiv;
+}
 namespace doctor {
 class DeviceWatcher;
 }
@@ -37,6 +41,8 @@ struct ProgramWindows {
     // window ends its connection while the main window and the dialogs still exist.
     std::unique_ptr<HelpWindow> help;
     std::unique_ptr<ProofingContext> proofing;  // outlives every window that uses it
+    // Outlives every window that stores into it.
+    std::unique_ptr<archive::ArchiveKeeper> archiveKeeper;
     std::unique_ptr<T_Main> main;
     std::unique_ptr<EditingAids> editingAids;
     std::unique_ptr<T_Einstellungen> einstellungen;
@@ -48,6 +54,7 @@ struct ProgramWindows {
     std::unique_ptr<T_Doctor> doctor;
     std::unique_ptr<T_Proofread> proofread;
     std::unique_ptr<doctor::DeviceWatcher> deviceWatcher;
+    std::unique_ptr<archive::T_Archiv> archiv;
 
     // The link window for the settings dialog, which is made before it.
     std::shared_ptr<QPointer<T_RS232>> linkSlot = std::make_shared<QPointer<T_RS232>>();

@@ -125,6 +125,7 @@ void T_Main::connectCommands()
     bind("PCEinstellungen", &T_Main::PCEinstellungenClick);
     bind("TAVIKKonfigurieren", &T_Main::TAVIKKonfigurierenClick);
     bind("Verbindungsdiagnose", &T_Main::VerbindungsdiagnoseClick);
+    bind("Archiv", &T_Main::ArchivClick);
     bind("HelpContentsItem", &T_Main::HelpContentsItemClick);
     bind("HelpSearchItem", &T_Main::HelpSearch);
     bind("HelpAboutItem", &T_Main::HelpAbout);
@@ -313,6 +314,7 @@ void T_Main::HelpAbout() { if (showInfo) showInfo(); }
 void T_Main::PCEinstellungenClick() { if (showSettings) showSettings(); }
 void T_Main::TAVIKKonfigurierenClick() { if (showKonfig) showKonfig(); }
 void T_Main::VerbindungsdiagnoseClick() { if (showDoctor) showDoctor(); }
+void T_Main::ArchivClick() { if (showArchive) showArchive(); }
 
 void T_Main::EditFindItemClick()
 {

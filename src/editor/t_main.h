@@ -50,6 +50,7 @@ public:
     std::function<void()> showSettings;            // T_Einstellungen, modal
     std::function<void()> showKonfig;              // T_Konfig, modal
     std::function<void()> showDoctor;              // T_Doctor, shown without blocking
+    std::function<void()> showArchive;             // T_Archiv, shown without blocking
     std::function<void()> showInfo;                // T_Info, modal
     std::function<void()> showTabelle;             // T_tabelle, modal
     QPointer<QWidget> findWindow;                  // T_Suchen, shown without blocking
@@ -132,6 +133,11 @@ public:
     void PCEinstellungenClick();
     void TAVIKKonfigurierenClick();
     void VerbindungsdiagnoseClick();
+    void ArchivClick();
+    // The archive's commands: RTF at the caret as one undo step, and RTF as a new document
+    // (false when the user kept the modified text).
+    void insertRtfAtCaret(const QByteArray& rtf);
+    bool openRtfAsNew(const QByteArray& rtf);
     void EditFindItemClick();
     void B_TavikClick();
     void TavikLesenClick();

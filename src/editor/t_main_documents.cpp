@@ -8,6 +8,8 @@
 // text.
 #include "t_main.h"
 
+#include "rtf_reader.h"
+
 #include "common_file_dialog.h"
 #include "rich_edit.h"
 #include "save_target.h"
@@ -16,6 +18,7 @@
 #include "platform/prompts.h"
 
 #include <QFileInfo>
+#include <QTextCursor>
 #include <QLabel>
 #include <QPrinter>
 
@@ -61,6 +64,31 @@ void T_Main::FileNew()
     RichEdit1->setModified(false);
     setCaption(kCaptionPrefix);
     Dateiname.clear();
+}
+
+void T_Main::insertRtfAtCaret(const QByteArray& rtf)
+{
+    QTextCursor cursor = RichEdit1->textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    RtfReader().read(rtf, cursor);
+    cursor.endEditBlock();
+    RichEdit1->setTextCursor(cursor);
+    RichEdit1->setFocus();
+}
+
+bool T_Main::openRtfAsNew(const QByteArray& rtf)
+{
+    if (RichEdit1->isModified() && !confirm(tx_verwerfen))
+        return false;
+    RichEdit1->clear();
+    QTextCursor cursor(RichEdit1->document());
+    RtfReader().read(rtf, cursor);
+    RichEdit1->setModified(true);
+    setCaption(kCaptionPrefix);
+    Dateiname.clear();
+    RichEdit1->moveCursor(QTextCursor::Start);
+    return true;
 }
 
 void T_Main::FileOpen()

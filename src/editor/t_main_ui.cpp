@@ -227,6 +227,7 @@ void T_Main::buildActions()
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
         {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
+        {"Archiv", "&Archiv...", "Archiv|Alle Übertragungen vom Lesestift durchsuchen, ansehen und wieder einfügen.", 12, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
         {"HelpAboutItem", "Inf&o...", "Info|Programminformation, Version und Angaben zum Text anzeigen.", 1, nullptr},
@@ -248,7 +249,7 @@ void T_Main::buildMenus()
                                        "Tabellenbearbeitung", "Format1", "http1", "-N8", "CheckText",
                                        "NextDoubt", "PreviousDoubt", "ZweifelMarkieren"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
-        {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
+        {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose", "Archiv"}},
         {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
     };
     for (const MenuRow& m : menus) {

@@ -19,7 +19,7 @@ const QStringList& builtInTableWindows()
     static const QStringList windows = {
         QStringLiteral("T_Main"),   QStringLiteral("T_Einstellungen"), QStringLiteral("T_Info"),
         QStringLiteral("T_Konfig"), QStringLiteral("T_Suchen"),        QStringLiteral("T_RS232"),
-        QStringLiteral("T_tabelle"), QStringLiteral("T_Doctor")};
+        QStringLiteral("T_tabelle"), QStringLiteral("T_Doctor"), QStringLiteral("T_Archiv")};
     return windows;
 }
 

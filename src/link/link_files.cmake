@@ -8,6 +8,7 @@ list(APPEND VELLIX_LINK_SOURCES
 list(APPEND VELLIX_LINK_SOURCES
   link_clock.h link_clock.cpp
   pen_config_exchange.h
+  fetch_archiver.h
   pen_text_writer.h pen_text_writer.cpp
   port_messages.h port_messages.cpp
   t_rs232.h t_rs232.cpp t_rs232_states.cpp t_rs232_device.cpp text_window_guard.h

@@ -3,6 +3,7 @@
 
 #include "com_port_error.h"
 #include "com_port_interface.h"
+#include "fetch_archiver.h"
 #include "editor/rich_edit.h"
 #include "link_clock.h"
 #include "port_messages.h"
@@ -123,6 +124,8 @@ void T_RS232::B_TavikClick()
 
 void T_RS232::TavikLoeschenClick()
 {
+    if (!eraseAllowed())
+        return;
     if (!prompts().question(messageParent(), host_.mainWord(QStringLiteral("@delTavik")),
                             QStringLiteral("Vellix")))
         return;

@@ -32,6 +32,7 @@ class QLabel;
 namespace vellix {
 
 class ComPortInterface;
+class FetchArchiver;
 class LinkClock;
 class PenConfigExchange;
 
@@ -102,6 +103,8 @@ public:
     ~T_RS232() override;
 
     void setConfigExchange(PenConfigExchange* exchange) { konfig_ = exchange; }
+    // The fetch archive: every fetch that brings text is stored before the pen may be erased.
+    void setArchiver(FetchArchiver* archiver) { archiver_ = archiver; }
 
     // Components.
     std::unique_ptr<ComPortInterface> com;
@@ -197,11 +200,23 @@ private:
     std::uint8_t takeHeaderByte();
     int endMarkerGraceMs() const;
     void failWriteBack();
+    // Stores the text of the fetch that just ended; false (after telling the user) when it
+    // could not be stored, so that the pen must not be erased.
+    bool archiveFetch();
+    // Whether the pen may be erased; tells the user why not.
+    bool eraseAllowed();
 
     LinkHost& host_;
     std::function<PcSettings()> settings_;
     LinkClock& clock_;
     PenConfigExchange* konfig_ = nullptr;
+    FetchArchiver* archiver_ = nullptr;
+    // Where the text of the running fetch goes in: the caret's document position and the
+    // document's length when it started.
+    int fetchFrom_ = 0;
+    int fetchDocumentLength_ = 0;
+    // An erase command went to the pen and its acknowledgement is awaited.
+    bool eraseSent_ = false;
     PenTextWriter writer_;
     LinkFields f_;
     CharAttributes insertion_; // colour and size in force for the next fetched character

@@ -4,6 +4,7 @@
 #include "t_rs232.h"
 
 #include "com_port_interface.h"
+#include "fetch_archiver.h"
 #include "editor/rich_edit.h"
 #include "language/messages.h"
 #include "link_clock.h"
@@ -134,6 +135,9 @@ void T_RS232::stateWaitForAcknowledgement()
     if (com->byteReady())
         f_.replyByte = com->readByte();
     if (f_.replyByte == kEndOfData) {
+        if (eraseSent_ && archiver_)
+            archiver_->penErased();
+        eraseSent_ = false;
         // Only the erase of an erase with kept words gives the words back; a configuration
         // write must not hand the pen the same words a second time.
         const bool writeBack = Tag == StartFetch && f_.keepMode
@@ -169,6 +173,10 @@ void T_RS232::stateStartFetch()
               f_.colorOfQuality);
     f_.blockChars = 0;
     writer_.beginFetch(s.schriftMonospace, s.showBold, s.showKursiv);
+    if (RichEdit* text = textWindow()) {
+        fetchFrom_ = text->textCursor().position();
+        fetchDocumentLength_ = text->document()->characterCount();
+    }
     withdrawn_.reset();
     lastRecord_.reset();
     resentRecord_.reset();
@@ -252,8 +260,10 @@ void T_RS232::endOfText()
     }
     f_.charsLoaded = length - f_.charsLoaded;
 
+    // The pen may be erased only once what it sent is on the disk.
+    const bool archived = archiveFetch();
     const PcSettings s = settings_();
-    if (s.autoDelete && writer_.textLength() != 0
+    if (s.autoDelete && archived && writer_.textLength() != 0
         && prompts().question(messageParent(), host_.mainWord(QStringLiteral("@delTavik")),
                               QStringLiteral("Vellix"))) {
         // The erase with kept words starts with the next tick.
@@ -429,8 +439,34 @@ void T_RS232::stateRepeat()
     setState(BlockHeader, 1);
 }
 
+bool T_RS232::archiveFetch()
+{
+    RichEdit* text = textWindow();
+    if (!archiver_ || !text || f_.charsLoaded <= 0)
+        return true;
+    const int to = fetchFrom_ + text->document()->characterCount() - fetchDocumentLength_;
+    QString why;
+    if (archiver_->archiveFetch(*text->document(), fetchFrom_, to, f_.baudRate, why))
+        return true;
+    setApplicationTitle(QStringLiteral("Vellix"));
+    prompts().information(messageParent(), messageText(QStringLiteral("@archiveNotStored")).arg(why),
+                          QStringLiteral("Vellix"));
+    return false;
+}
+
+bool T_RS232::eraseAllowed()
+{
+    QString why;
+    if (!archiver_ || archiver_->readyForErase(why))
+        return true;
+    prompts().information(messageParent(), messageText(QStringLiteral("@archiveEraseRefused")).arg(why),
+                          QStringLiteral("Vellix"));
+    return false;
+}
+
 void T_RS232::stateErase()
 {
+    eraseSent_ = true;
     status(QStringLiteral("ERASE"));
     host_.setAnimationVisible(LinkAnimation::Erase, true);
     f_.eraseDots = QStringLiteral(".");
@@ -520,6 +556,7 @@ void T_RS232::stateOffline()
     host_.setAnimationVisible(LinkAnimation::Search, false);
     Tag = kIdle;
     writeBackOpen_ = false;
+    eraseSent_ = false;
     // The port comes last: on a device that has gone away it fails, and the window must be
     // back to normal all the same.
     com->setBaud(300);

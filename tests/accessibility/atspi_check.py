@@ -217,6 +217,7 @@ class Program:
                       % (device, language, os.path.join(self.work, "data")))
         env = dict(os.environ)
         env.update({"XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+                    "XDG_DATA_HOME": os.path.join(self.work, "data"),
                     "XDG_RUNTIME_DIR": os.path.join(self.work, "runtime"),
                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
                     "QT_QPA_PLATFORM": "xcb"})

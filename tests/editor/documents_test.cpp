@@ -465,5 +465,28 @@ TEST_F(DocumentsTest, DialogsStartInTheDataFolderAndRememberTheirChoice)
     EXPECT_EQ(prompts.fileRequests.last().filterIndex, 2);
 }
 
+// The archive's Insert and Open: RTF at the caret as one undo step, and RTF as a new document
+// after the question about a modified text.
+TEST_F(DocumentsTest, ArchivedTextGoesInAtTheCaretOrAsANewDocument)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\cf1 aus dem Archiv}";
+    text().setText(QStringLiteral("vorher nachher"));
+    text().select(7, 0);
+    window->insertRtfAtCaret(rtf);
+    EXPECT_EQ(text().text(), QStringLiteral("vorher aus dem Archivnachher"));
+    text().undo();
+    EXPECT_EQ(text().text(), QStringLiteral("vorher nachher")) << "one undo step";
+
+    text().setModified(true);
+    prompts.questionAnswers = {false};
+    EXPECT_FALSE(window->openRtfAsNew(rtf));
+    EXPECT_EQ(text().text(), QStringLiteral("vorher nachher"));
+    prompts.questionAnswers = {true};
+    EXPECT_TRUE(window->openRtfAsNew(rtf));
+    EXPECT_EQ(text().text(), QStringLiteral("aus dem Archiv"));
+    EXPECT_TRUE(window->dateiname().isEmpty());
+    EXPECT_TRUE(text().isModified()) << "not saved anywhere yet";
+}
+
 } // namespace
 } // namespace vellix::test

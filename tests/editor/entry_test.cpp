@@ -54,7 +54,8 @@ TEST(ProgramWindows, AreCreatedInTheirOrderWithTheMainWindowFirst)
                             QStringLiteral("T_Info"), QStringLiteral("T_Konfig"),
                             QStringLiteral("T_Suchen"), QStringLiteral("T_RS232"),
                             QStringLiteral("T_tabelle"), QStringLiteral("T_Doctor"),
-                            QStringLiteral("T_Proofread")};
+                            QStringLiteral("T_Proofread"),
+                            QStringLiteral("T_Archiv")};
     QStringList created;
     for (const QPointer<QWidget>& w : windows.created) {
         ASSERT_FALSE(w.isNull());

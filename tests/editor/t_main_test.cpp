@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
                       "Tabellenbearbeitung", "Format1", "http1", "N8", "CheckText", "NextDoubt",
                       "PreviousDoubt", "ZweifelMarkieren"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
-        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
+        {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose", "Archiv"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
     };
     QStringList barOrder;

@@ -132,13 +132,13 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
-    TableExpectation{"T_Main", 155, keys(
+    TableExpectation{"T_Main", 157, keys(
         "%Form% SpeedButton11 SpeedButton12 StatusLine B_Diagnose SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
         "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
         "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "
         "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem N2 "
         "EditUmbruch Tabulatorweite Tabellenbearbeitung TavikMenu TavikLesen TavikLoeschen "
-        "UebertragungAbbrechen ExtrasMenu PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose HelpMenu "
+        "UebertragungAbbrechen ExtrasMenu PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose Archiv HelpMenu "
         "HelpContentsItem "
         "HelpSearchItem N3 HelpAboutItem Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 N7 "
         "up1zeilenumbruch Tabulatorbreite1 Tabellenbearbeitung1 animateSuchen B_tab Format1 Format2 "
@@ -261,7 +261,7 @@ TEST(BuiltInTables, AcceleratorsAreUniqueWithinEachMenuInEveryLanguage)
         keys("EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem EditUmbruch "
              "Tabulatorweite Tabellenbearbeitung Format1 http1 CheckText NextDoubt PreviousDoubt ZweifelMarkieren"),
         keys("TavikLesen TavikLoeschen UebertragungAbbrechen"),
-        keys("PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"),
+        keys("PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose Archiv"),
         keys("HelpContentsItem HelpSearchItem HelpAboutItem"),
         keys("Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 up1zeilenumbruch Tabulatorbreite1 "
              "Tabellenbearbeitung1 Format2 http"),

@@ -60,7 +60,7 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
                      "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt PreviousDoubt "
                      "ZweifelMarkieren"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
-        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
+        {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose Archiv"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
         {"PopupMenu1", "Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 -N7 up1zeilenumbruch "
                        "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http -N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt"},

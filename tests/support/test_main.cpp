@@ -21,6 +21,13 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    // The same for the data folder, where the fetch archive lives.
+    QTemporaryDir dataHome(QDir::tempPath() + QStringLiteral("/vellix-test-data-XXXXXX"));
+    if (!dataHome.isValid()) {
+        std::fprintf(stderr, "cannot create a data folder: %s\n", qPrintable(dataHome.errorString()));
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
