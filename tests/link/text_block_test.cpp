@@ -163,10 +163,12 @@ TEST(TextBlockRender, AttributesByClassAndSwitches)
         std::vector<CharAttributes> expected;
     };
     const Case cases[] = {
-        {"both on", true, true, {0xC3, 0x00}, {{0x000000, 16}, {0x0000FF, 8}}},
-        {"colour off keeps black", false, true, {0x00, 0x80}, {{0, 8}, {0, palette.sizeOfClass[0]}}},
-        {"size off keeps the size it had", true, false, {0x83, 0x00}, {{0xFF0000, 0}, {0x0000FF, 0}}},
-        {"unused bits are ignored", true, true, {0xBF}, {{0xFF0000, 16}}},
+        {"both on", true, true, {0xC3, 0x00}, {{0x000000, 16, 0xC3}, {0x0000FF, 8, 0x00}}},
+        {"colour off keeps black", false, true, {0x00, 0x80},
+         {{0, 8, 0x00}, {0, palette.sizeOfClass[0], 0x80}}},
+        {"size off keeps the size it had", true, false, {0x83, 0x00},
+         {{0xFF0000, 0, 0x83}, {0x0000FF, 0, 0x00}}},
+        {"unused bits are ignored", true, true, {0xBF}, {{0xFF0000, 16, 0xBF}}},
     };
     for (const Case& c : cases) {
         RenderSwitches s;
