@@ -16,6 +16,7 @@ T_RS232::T_RS232(std::unique_ptr<ComPortInterface> port, LinkHost& host,
     : QWidget(parent),
       writer_(host.textWindow(), clock ? *clock : systemLinkClock()),
       host_(host),
+      settings_(settings),
       core_(new PenLink(std::move(port), *this, std::move(settings), clock)),
       com(core_->com),
       Timer1(core_->Timer1),
@@ -39,10 +40,66 @@ T_RS232::T_RS232(std::unique_ptr<ComPortInterface> port, LinkHost& host,
 
 T_RS232::~T_RS232()
 {
-    core_->FormDestroy();
+    if (thread_)
+        thread_.reset(); // ends the link on its thread
+    else
+        core_->FormDestroy();
     // The link goes before the text writer and the host it reports to.
     delete core_;
     core_ = nullptr;
+}
+
+void T_RS232::runOnOwnThread()
+{
+    if (!thread_)
+        thread_ = std::make_unique<LinkThread>(*core_, static_cast<LinkFrontend&>(*this), settings_);
+}
+
+void T_RS232::setConfigExchange(PenConfigExchange* exchange)
+{
+    if (thread_)
+        thread_->setConfigExchange(exchange);
+    else
+        core_->setConfigExchange(exchange);
+}
+
+void T_RS232::command(void (PenLink::*handler)())
+{
+    if (thread_)
+        thread_->post([handler](PenLink& link) { (link.*handler)(); });
+    else
+        (core_->*handler)();
+}
+
+void T_RS232::FormDestroy()
+{
+    if (thread_)
+        thread_->call([](PenLink& link) { link.FormDestroy(); });
+    else
+        core_->FormDestroy();
+}
+
+void T_RS232::B_TavikClick()
+{
+    if (thread_) {
+        // The selection goes now, before anything else can reach the text window; the
+        // fetched text takes its place.
+        TextInputClosed closed(*this);
+        deleteSelection();
+    }
+    command(&PenLink::B_TavikClick);
+}
+
+bool T_RS232::releasePort()
+{
+    if (!thread_)
+        return core_->releasePort();
+    // A link that runs, or waits for the user, keeps its port.
+    if (thread_->running() || thread_->timerActive() || thread_->waitingForUser())
+        return false;
+    bool released = false;
+    thread_->call([&](PenLink& link) { released = link.releasePort(); });
+    return released;
 }
 
 FetchedText& T_RS232::fetchedText()

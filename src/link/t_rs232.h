@@ -7,6 +7,7 @@
 // goes into (PenTextWriter), the message boxes (prompts()) and the link's own translated
 // texts `Tx_leer` and `tx_verbindungsfehler`.
 
+#include "core/link_thread.h"
 #include "core/pen_link.h"
 #include "link_host.h"
 #include "pen_text_writer.h"
@@ -39,12 +40,19 @@ public:
             QWidget* parent = nullptr);
     ~T_RS232() override;
 
-    void setConfigExchange(PenConfigExchange* exchange) { core_->setConfigExchange(exchange); }
+    void setConfigExchange(PenConfigExchange* exchange);
+    // From now on the link runs on a thread of its own: the exchange with the pen never waits
+    // for the text window. The program runs it so; tests that drive the ticks one by one in
+    // simulated time leave it in this thread. Call it while the link is idle.
+    void runOnOwnThread();
+    LinkThread* linkThread() const { return thread_.get(); }
 
 private:
     PenTextWriter writer_;
     LinkHost& host_;
+    std::function<PcSettings()> settings_;
     PenLink* core_; // goes before the text writer and the host it reports to
+    std::unique_ptr<LinkThread> thread_;
 
 public:
     // Components.
@@ -56,29 +64,36 @@ public:
     int& Tag; // pending command
 
     // Handlers.
-    void FormCreate() { core_->FormCreate(); }   // speed set-up and the automatic fetch
-    void FormDestroy() { core_->FormDestroy(); } // ends an open connection, closes the port
-    void Timer1Timer() { core_->Timer1Timer(); } // one tick
+    void FormCreate() { command(&PenLink::FormCreate); }   // speed set-up and the automatic fetch
+    void FormDestroy();                                     // ends an open connection, closes the port
+    void Timer1Timer() { command(&PenLink::Timer1Timer); } // one tick
 
     // Commands.
-    void B_TavikClick() { core_->B_TavikClick(); }                             // fetch the text
-    void TavikLoeschenClick() { core_->TavikLoeschenClick(); }                 // erase, after the question
-    void UebertragungAbbrechenClick() { core_->UebertragungAbbrechenClick(); } // cancel
-    void startReadConfiguration() { core_->startReadConfiguration(); }
-    void startWriteConfiguration() { core_->startWriteConfiguration(); }
-    void cancelConfiguration() { core_->cancelConfiguration(); }
+    void B_TavikClick();                                                             // fetch the text
+    void TavikLoeschenClick() { command(&PenLink::TavikLoeschenClick); }             // erase, after the question
+    void UebertragungAbbrechenClick() { command(&PenLink::UebertragungAbbrechenClick); } // cancel
+    void startReadConfiguration() { command(&PenLink::startReadConfiguration); }
+    void startWriteConfiguration() { command(&PenLink::startWriteConfiguration); }
+    void cancelConfiguration() { command(&PenLink::cancelConfiguration); }
 
     // The connection doctor and device watching.
-    bool releasePort() { return core_->releasePort(); }
-    void deviceReturned() { core_->deviceReturned(); }
-    void deviceGone() { core_->deviceGone(); }
+    bool releasePort();
+    void deviceReturned() { command(&PenLink::deviceReturned); }
+    void deviceGone() { command(&PenLink::deviceGone); }
 
-    int charsLoaded() const { return core_->charsLoaded(); }
+    int charsLoaded() const { return thread_ ? thread_->charsLoaded() : core_->charsLoaded(); }
     const LinkFields& fields() const { return core_->fields(); }
     PenTextWriter& textWriter() { return writer_; }
     PenLink& core() { return *core_; }
-    int state() const { return core_->state(); }
-    bool running() const { return core_->running(); }
+    int state() const { return thread_ ? thread_->state() : core_->state(); }
+    bool running() const { return thread_ ? thread_->running() : core_->running(); }
+    // A connection runs or the link's timer is still armed.
+    bool busy() const
+    {
+        if (thread_)
+            return thread_->commandsPending() > 0 || thread_->running() || thread_->timerActive();
+        return running() || Timer1->isActive();
+    }
 
 private:
     // LinkFrontend: the main window, the text window and the message boxes.
@@ -106,6 +121,8 @@ private:
     QString noDataText() override;
 
     QWidget* messageParent() const;
+    // Runs a command of the link in its thread: at once here, or posted to its own.
+    void command(void (PenLink::*handler)());
     RichEdit* textWindow() const { return host_.textWindow(); }
 };
 
