@@ -137,8 +137,6 @@ void createRs232(ProgramWindows& w)
     T_RS232* link = finishLoading(w, w.rs232.get(), "T_RS232");
     *w.linkSlot = link;
     link->setConfigExchange(w.konfig.get());
-    // The pen's exchange runs beside the window, so that painting the text never holds it up.
-    link->runOnOwnThread();
 
     T_Main* main = w.main.get();
     main->fetchText = [link] { link->B_TavikClick(); };
