@@ -24,9 +24,21 @@
 //            schedule for the same exchange; shows whether the emulated line keeps its speed
 //
 // --show     the text window stays open during the fetch ("ShowTransmit"), so the text goes
-//            in and is painted while the pen sends
+//            in and is painted while the pen sends; the window is scrolled up and down every
+//            50 ms meanwhile, as a user who reads along does
 //
-// Usage: link_fetch_bench [--pacing] [--show] [speed index ...] (default: 8 4)
+// Each fetch is measured twice in the same run: with the link in the user-interface thread
+// (how the program ran before the link had a thread of its own) and on the link's own
+// thread (how it runs now). Besides the figures above each row gives
+// ui stall   the longest time the user-interface thread went without turning its event loop
+//            during the fetch (a 1 ms timer of the benchmark's own)
+//
+// --scans N --length L  the pen's memory: N scans of L characters (default 1000 of 60; for a
+//            pen of 1,000,000 characters in one paragraph: --scans 4000 --length 250)
+// --thread-only  measures only the link on its own thread
+//
+// Usage: link_fetch_bench [--pacing] [--show] [--scans N --length L] [--thread-only]
+//                         [speed index ...] (default: 8 4)
 
 #include "bench_support.h"
 #include "link/com_port_interface.h"
@@ -40,6 +52,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryFile>
 
@@ -57,8 +70,8 @@ using namespace vellix::emulator;
 
 namespace {
 
-constexpr int kScans = 1000;
-constexpr int kScanLength = 60;
+int kScans = 1000;
+int kScanLength = 60;
 
 QString scenarioText()
 {
@@ -79,10 +92,10 @@ QString scenarioText()
 
 bool showTransmit = false;
 
-PcSettings fetchSettings(int speedIndex)
+PcSettings fetchSettings(int speedIndex, bool shown = showTransmit)
 {
     PcSettings s;
-    s.showTransmit = showTransmit;
+    s.showTransmit = shown;
     s.autoLoad = false;
     s.autoSave = false;
     s.comPortIndex = 0;
@@ -166,7 +179,7 @@ public:
     explicit TickTrace(std::function<std::int64_t()> nowNs) : nowNs_(std::move(nowNs)) {}
 
     // Runs one tick of the link and books it.
-    void tick(T_RS232& link)
+    void tick(PenLink& link)
     {
         const std::int64_t t0 = nowNs_();
         const int state = link.state();
@@ -251,7 +264,8 @@ double floorSeconds(const Scenario& scenario, int speedIndex, int* chars, TickTr
     auto owned = std::make_unique<ProtocolPort>(scenario);
     ProtocolPort& port = *owned;
     SimulatedClock clock(port);
-    const PcSettings settings = fetchSettings(speedIndex);
+    // Simulated time: what the window costs does not count, so it need not be shown.
+    const PcSettings settings = fetchSettings(speedIndex, false);
     T_RS232 link(std::move(owned), host, [&] { return settings; }, &clock);
     QObject::disconnect(link.Timer1, nullptr, &link, nullptr);
     auto* trace = new TickTrace([&port] { return std::int64_t(port.now.count()); });
@@ -260,7 +274,7 @@ double floorSeconds(const Scenario& scenario, int speedIndex, int* chars, TickTr
     link.B_TavikClick();
     while (link.Timer1->isActive()) {
         port.advanceTo(port.now + std::chrono::milliseconds(link.Timer1->interval()));
-        trace->tick(link);
+        trace->tick(link.core());
     }
     *chars = link.charsLoaded();
     return std::chrono::duration<double>(port.now).count();
@@ -349,6 +363,7 @@ Pacing measurePacing(const QString& device, const Scenario& scenario, int speedI
 struct Measured {
     double seconds = 0;
     double cpuSeconds = 0;
+    double uiStallMs = 0;
     int chars = 0;
     QString status;
     std::unique_ptr<TickTrace> trace;
@@ -365,7 +380,7 @@ QString startEmulator(QProcess& emulator, const QString& scenarioPath)
     return QString::fromLocal8Bit(emulator.readLine()).trimmed();
 }
 
-Measured measure(const QString& scenarioPath, int speedIndex)
+Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread)
 {
     QProcess emulator;
     const QString device = startEmulator(emulator, scenarioPath);
@@ -382,18 +397,59 @@ Measured measure(const QString& scenarioPath, int speedIndex)
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count());
         });
-        QObject::disconnect(link.Timer1, nullptr, &link, nullptr);
-        QObject::connect(link.Timer1, &QTimer::timeout, &link, [&] { m.trace->tick(link); });
+        if (ownThread) {
+            link.runOnOwnThread();
+            LinkThread* thread = link.linkThread();
+            PenLink* core = &link.core();
+            // The ticks run and are booked in the link's thread.
+            QObject::disconnect(link.Timer1, &QTimer::timeout, nullptr, nullptr);
+            QObject::connect(link.Timer1, &QTimer::timeout, core, [&m, core, thread] {
+                m.trace->tick(*core);
+                thread->publish();
+            });
+        } else {
+            QObject::disconnect(link.Timer1, nullptr, &link, nullptr);
+            QObject::connect(link.Timer1, &QTimer::timeout, &link, [&] { m.trace->tick(link.core()); });
+        }
         link.FormCreate();
+        while (link.busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
+
+        // The user-interface thread's turns, and a reader who scrolls along.
+        QElapsedTimer turns;
+        std::int64_t lastTurnNs = -1, longestGapNs = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const std::int64_t now = turns.nsecsElapsed();
+            if (lastTurnNs >= 0)
+                longestGapNs = std::max(longestGapNs, now - lastTurnNs);
+            lastTurnNs = now;
+        });
+        QTimer scroller;
+        bool up = false;
+        QObject::connect(&scroller, &QTimer::timeout, [&] {
+            if (QScrollBar* bar = host.edit->verticalScrollBar())
+                bar->setValue(up ? bar->maximum() / 2 : bar->maximum());
+            up = !up;
+        });
+
         const double cpu0 = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
+        turns.start();
+        probe.start(1);
+        if (showTransmit)
+            scroller.start(50);
         link.B_TavikClick();
-        while (link.running() || link.Timer1->isActive())
+        while (link.busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         m.seconds = wall.nsecsElapsed() / 1e9;
         m.cpuSeconds = processCpuSeconds() - cpu0;
+        probe.stop();
+        scroller.stop();
+        m.uiStallMs = longestGapNs / 1e6;
         m.chars = link.charsLoaded();
         m.status = host.status->panelText(0);
     }
@@ -411,11 +467,18 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::vector<int> speeds;
     bool pacing = false;
+    bool threadOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--pacing") == 0)
             pacing = true;
         else if (std::strcmp(argv[i], "--show") == 0)
             showTransmit = true;
+        else if (std::strcmp(argv[i], "--thread-only") == 0)
+            threadOnly = true;
+        else if (std::strcmp(argv[i], "--scans") == 0 && i + 1 < argc)
+            kScans = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--length") == 0 && i + 1 < argc)
+            kScanLength = std::clamp(std::atoi(argv[++i]), 1, 255);
         else
             speeds.push_back(std::atoi(argv[i]));
     }
@@ -449,20 +512,25 @@ int main(int argc, char** argv)
             return 0;
         }
 
-        std::printf("%8s %8s %11s %9s %7s %6s %8s %s\n", "baud", "chars", "measured s", "floor s",
-                    "ratio", "cpu", "peak MB", "status");
         for (int speed : speeds) {
             int floorChars = 0;
             TickTrace* floorTrace = nullptr;
             const double floor = floorSeconds(scenario, speed, &floorChars, &floorTrace);
             std::unique_ptr<TickTrace> floorOwned(floorTrace);
-            const Measured m = measure(file.fileName(), speed);
-            std::printf("%8d %8d %11.2f %9.2f %7.3f %5.1f%% %8ld %s%s\n", kBaud[speed], m.chars,
-                        m.seconds, floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds,
-                        peakRssMb(), m.status.toLocal8Bit().constData(),
-                        m.chars == floorChars ? "" : " (character counts differ!)");
-            printBreakdown(*m.trace, *floorOwned);
-            std::fflush(stdout);
+            for (bool ownThread : {false, true}) {
+                if (threadOnly && !ownThread)
+                    continue;
+                const Measured m = measure(file.fileName(), speed, ownThread);
+                std::printf("%-12s %8s %8s %11s %9s %7s %6s %12s %8s %s\n", "link", "baud", "chars",
+                            "measured s", "floor s", "ratio", "cpu", "ui stall ms", "peak MB", "status");
+                std::printf("%-12s %8d %8d %11.2f %9.2f %7.3f %5.1f%% %12.1f %8ld %s%s\n",
+                            ownThread ? "own thread" : "ui thread", kBaud[speed], m.chars, m.seconds,
+                            floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds, m.uiStallMs,
+                            peakRssMb(), m.status.toLocal8Bit().constData(),
+                            m.chars == floorChars ? "" : " (character counts differ!)");
+                printBreakdown(*m.trace, *floorOwned);
+                std::fflush(stdout);
+            }
         }
     } catch (const Error& e) {
         std::fprintf(stderr, "link_fetch_bench: %s\n", e.message().toLocal8Bit().constData());

@@ -156,7 +156,7 @@ PcSettings drawSettings(SoakRandom& r)
     s.autoLoad = false;
     s.autoDelete = r.chance(0.15);
     s.autoSave = r.chance(0.25);
-    s.showTransmit = false;
+    s.showTransmit = false; // the run plan decides it from the seed
     static const char* const kFonts[] = {"Courier New", "DejaVu Sans Mono", "Liberation Mono"};
     s.schriftMonospace = QString::fromLatin1(kFonts[r.below(3)]);
     for (int i = 0; i < 4; ++i) {
@@ -346,6 +346,9 @@ RunPlan makeRunPlan(std::uint64_t seed)
     plan.scenario.faults.seed = seed;
 
     plan.settings = drawSettings(r);
+    // Every other run watches the text arrive; the seed decides, so that the other draws of
+    // a seed stay as they were.
+    plan.settings.showTransmit = seed % 2 == 1;
     plan.initialText = drawInitialText(r);
     const int commands = r.chance(0.7) ? 1 : 2;
     for (int i = 0; i < commands; ++i)

@@ -80,16 +80,25 @@ SoakRig::SoakRig()
     konfig_ = std::make_unique<T_Konfig>();
     link_ = std::make_unique<T_RS232>(std::move(recording), *host_, [this] { return settings_; });
     link_->setConfigExchange(konfig_.get());
+    // As the program runs it: the link on a thread of its own.
+    link_->runOnOwnThread();
     konfig_->startRead = [this] { link_->startReadConfiguration(); };
     konfig_->startWrite = [this] { link_->startWriteConfiguration(); };
     konfig_->setLinkOffline = [this] { link_->cancelConfiguration(); };
 
-    // The filter sees a tick begin (the timer event reaches the filter before the timer
-    // emits timeout); the slot, connected after the link's own, sees it end.
-    link_->Timer1->installEventFilter(this);
-    connect(link_->Timer1, &QTimer::timeout, this, [this] { tickEnded(); });
+    // Each tick is booked in the link's thread as it begins and ends.
+    PenLink* core = &link_->core();
+    LinkThread* thread = link_->linkThread();
+    QObject::disconnect(link_->Timer1, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(link_->Timer1, &QTimer::timeout, core, [this, core, thread] {
+        tickBegan();
+        core->Timer1Timer();
+        keptLines_.store(core->transli.lineCount());
+        tickEnded();
+        thread->publish();
+    });
     port_->setTickProbe([this] {
-        return tickStack_.empty() ? std::pair{0, -1} : std::pair{tickNumber_, tickStack_.front()};
+        return tickStack_.empty() ? std::pair{0, -1} : std::pair{tickNumber_.load(), tickStack_.front()};
     });
 
     heartbeat_.setTimerType(Qt::PreciseTimer);
@@ -105,24 +114,34 @@ SoakRig::~SoakRig()
     pen_.reset();
 }
 
-bool SoakRig::eventFilter(QObject* watched, QEvent* event)
+bool SoakRig::eventFilter(QObject*, QEvent*)
 {
-    if (link_ && watched == link_->Timer1 && event->type() == QEvent::Timer
-        && static_cast<QTimerEvent*>(event)->timerId() == link_->Timer1->timerId()) {
-        const int state = link_->Timer1->Tag;
-        if (tickStack_.empty()) {
-            ++tickNumber_;
-            ticks_.push_back({elapsedMs(commandStart_), state});
-        }
-        tickStack_.push_back(state);
-    }
     return false;
+}
+
+void SoakRig::tickBegan()
+{
+    const int state = link_->core().Timer1->Tag;
+    if (tickStack_.empty()) {
+        ++tickNumber_;
+        std::lock_guard lock(ticksMutex_);
+        ticks_.push_back({elapsedMs(commandStart_), state});
+    }
+    tickStack_.push_back(state);
+    tickState_.store(tickStack_.front());
 }
 
 void SoakRig::tickEnded()
 {
     if (!tickStack_.empty())
         tickStack_.pop_back();
+    tickState_.store(tickStack_.empty() ? -1 : tickStack_.front());
+}
+
+bool SoakRig::timerOn() const
+{
+    const LinkThread* thread = link_->linkThread();
+    return thread->timerActive() || thread->commandsPending() > 0;
 }
 
 void SoakRig::heartbeat()
@@ -133,7 +152,8 @@ void SoakRig::heartbeat()
         if (gap > 100)
             ++slowTurns_;
         if (gap > runStall_.ms) {
-            runStall_ = {gap, tickStack_.empty() ? link_->state() : tickStack_.front(), !tickStack_.empty(), seed_, 0};
+            const int inTick = tickState_.load();
+            runStall_ = {gap, inTick < 0 ? link_->state() : inTick, inTick >= 0, seed_, 0};
             if (gap > longestStall_.ms) {
                 longestStall_ = runStall_;
                 longestStall_.machineMs = probe_.longestMs();
@@ -286,7 +306,10 @@ CommandRecord SoakRig::runCommand(const PlannedCommand& command, bool followUp)
     host_->startCommand();
     prompts_.startCommand();
     port_->startRecording();
-    ticks_.clear();
+    {
+        std::lock_guard lock(ticksMutex_);
+        ticks_.clear();
+    }
     unplugs_ = 0;
     replugAtMs_ = -1;
     commandStart_ = Clock::now();
@@ -348,7 +371,7 @@ void SoakRig::watch(CommandRecord& record, QObject* scope)
 {
     RichEdit* edit = host_->edit;
     int lastLength = edit->textLength();
-    int lastWords = link_->transli.lineCount();
+    int lastWords = keptLines_.load();
     std::int64_t lastGrowth = 0;
     int lastState = link_->state();
     std::int64_t stateSince = 0;
@@ -362,7 +385,7 @@ void SoakRig::watch(CommandRecord& record, QObject* scope)
         // window's cancel otherwise. It lands at some moment of the link's work, maybe
         // inside a tick that lets window messages run, as a click would.
         const bool inDialog = record.kind == CommandKind::ReadStatus && konfig_->isVisible()
-                              && link_->Timer1->isActive();
+                              && timerOn();
         const int delay = static_cast<int>((tickNumber_ * 37 + record.cancels * 91) % 250);
         QTimer::singleShot(delay, scope, [this, inDialog] {
             if (inDialog && konfig_->isVisible())
@@ -386,7 +409,7 @@ void SoakRig::watch(CommandRecord& record, QObject* scope)
             replugAtMs_ = -1;
         }
 
-        const bool timerOn = link_->Timer1->isActive();
+        const bool timerOn = this->timerOn();
         if (!timerOn && !link_->running())
             break; // idle
         const bool cancelDue = now - lastCancel >= kCancelAgainMs;
@@ -398,7 +421,7 @@ void SoakRig::watch(CommandRecord& record, QObject* scope)
         }
 
         const int length = edit->textLength();
-        const int words = link_->transli.lineCount();
+        const int words = keptLines_.load();
         if (length != lastLength || words != lastWords) {
             lastLength = length;
             lastWords = words;
@@ -448,7 +471,10 @@ void SoakRig::finish(CommandRecord& record)
     record.boxes = prompts_.shown;
     record.beeps = prompts_.beeps;
     record.wire = port_->events();
-    record.ticks = ticks_;
+    {
+        std::lock_guard lock(ticksMutex_);
+        record.ticks = ticks_;
+    }
     record.penLog = penLog_;
     record.unplugs = unplugs_;
     record.textAfter = edit->text();

@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -95,10 +97,17 @@ private:
     int unplugs_ = 0;
     std::int64_t replugAtMs_ = -1;    // when a device that went away comes back
 
-    // The link's ticks: the ones running now (a tick may let a nested timer event through),
-    // and the states of the command's ticks.
+    // The link's ticks, kept in the link's thread: the ones running now (a tick may let a
+    // nested timer event through), and the states of the command's ticks. The soak's own
+    // thread reads what it needs of them through the atomics and, once the link is idle,
+    // the records under the lock.
+    void tickBegan();
+    bool timerOn() const;
     std::vector<int> tickStack_;
-    int tickNumber_ = 0;
+    std::atomic<int> tickNumber_{0};
+    std::atomic<int> tickState_{-1};    // the state of the tick running now, -1 between ticks
+    std::atomic<int> keptLines_{0};     // lines of the kept-words list after the last tick
+    mutable std::mutex ticksMutex_;
     std::vector<TickRecord> ticks_;
     std::chrono::steady_clock::time_point commandStart_;
 

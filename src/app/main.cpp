@@ -4,6 +4,7 @@
 #include "app/program_windows.h"
 #include "app/single_instance.h"
 #include "editor/t_main.h"
+#include "link/t_rs232.h"
 
 #include "platform/application_title.h"
 #include "platform/help.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
     vellix::setHelpFile(QStringLiteral("Vellx_d.hlp"));
 
     vellix::ProgramWindows windows = vellix::createWindows();
+    // The pen's exchange runs beside the windows, so that painting the text never holds it
+    // up. (Tests that drive the link tick by tick make the same windows and keep it here.)
+    windows.rs232->runOnOwnThread();
     windows.main->show();
     return app.exec();
 }

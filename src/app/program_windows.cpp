@@ -271,6 +271,8 @@ void createProofread(ProgramWindows& w)
             T_Proofread::selectNextDoubt(main->RichEdit1, proofing->finder(), back);
         });
     }
+}
+
 // The fetch archive: the link stores every fetch in it before the pen may be erased. A file
 // that was damaged, or an archive that cannot be used, is told once, after the window shows.
 void createArchive(ProgramWindows& w)

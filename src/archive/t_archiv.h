@@ -69,7 +69,7 @@ public:
     QLabel* L_Tage = nullptr;
     QLabel* L_Groesse = nullptr;
 
-    static constexpr int kHelpContext = 12;
+    static constexpr int kHelpContext = 14;
 
     qint64 currentId() const;
     int rowCount() const;

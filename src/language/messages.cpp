@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "language/messages.h"
 
-#include "language/t_base_multi_lang.h"
+#include "language/global_language.h"
 #include "language/translation_table.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ QString messageKey(FileOperation operation)
 QString messageText(const QString& key)
 {
     const TranslationTable& table = messageTable();
-    int language = TBaseMultiLang::GlobalLanguage();
+    int language = globalLanguage();
     if (language >= table.languages)
         language = 0;
     for (qsizetype i = 0; i + table.entrySize() <= table.words.size(); i += table.entrySize()) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "t_base_multi_lang.h"
 
+#include "global_language.h"
+
 #include "platform/application_title.h"
 #include "platform/prompts.h"
 
@@ -25,7 +27,6 @@ QList<TBaseMultiLang*>& registry()
     return list;
 }
 
-quint8 globalLanguage = 0;
 // Whether a window has already said that the global language is not among its languages:
 // the windows made after such a language was set all meet it, and one notice is enough.
 bool globalLanguageRefused = false;
@@ -91,7 +92,7 @@ QList<TBaseMultiLang*> TBaseMultiLang::components()
 
 quint8 TBaseMultiLang::GlobalLanguage()
 {
-    return globalLanguage;
+    return globalLanguage();
 }
 
 void TBaseMultiLang::SetGlobalLanguage(quint8 language)
@@ -105,7 +106,7 @@ void TBaseMultiLang::SetGlobalLanguage(quint8 language)
         if (c && c->Languages() > language)
             c->setActiveLanguage(language);
     }
-    globalLanguage = language;
+    setGlobalLanguageIndex(language);
     globalLanguageRefused = false;
 }
 

@@ -59,8 +59,10 @@ void SystemLinkClock::waitUntilMicros(std::int64_t micros)
 
 LinkClock& systemLinkClock()
 {
-    static SystemLinkClock clock;
-    return clock;
+    // Never destroyed: the link's own thread may still tick while a process that ends by
+    // exit() (its display gone, say) runs the destructors of statics.
+    static SystemLinkClock* clock = new SystemLinkClock;
+    return *clock;
 }
 
 } // namespace vellix

@@ -4,13 +4,13 @@
 // the three animations, the pen commands and the automatic save. The main window implements
 // it; tests use a small host with a real RichEdit.
 
+#include "core/link_frontend.h"
+
 #include <QString>
 
 namespace vellix {
 
 class RichEdit;
-
-enum class LinkAnimation { Search, Copy, Erase };
 
 class LinkHost {
 public:

@@ -31,6 +31,7 @@
 
 #include "editor/rich_edit.h"
 #include "settings/pc_settings.h"
+#include "core/fetched_text.h"
 #include "text_block.h"
 
 #include <QHash>
@@ -49,14 +50,7 @@ namespace vellix {
 
 class LinkClock;
 
-// Characters with their attributes, as a block put them into the text window.
-struct WrittenText {
-    QString text;
-    std::vector<std::pair<int, CharAttributes>> runs; // start in text, attributes from there on
-    bool isEmpty() const { return text.isEmpty(); }
-};
-
-class PenTextWriter : public TextSink {
+class PenTextWriter : public FetchedText {
 public:
     static constexpr int kStallMs = 1000;
 
@@ -69,31 +63,31 @@ public:
     // Paragraph length from which a shown window gets temporary breaks.
     void setSplitLength(int length) { splitLength_ = std::max(2, length); }
     // The text window is collapsed for the fetch: nobody watches the text arrive.
-    void setWindowHidden(bool hidden) { windowHidden_ = hidden; }
+    void setWindowHidden(bool hidden) override { windowHidden_ = hidden; }
 
     // Starts a fetch at the caret: collapses the selection and sets the insertion font name,
     // bold and italic, the format every fetched character builds on.
-    void beginFetch(const QString& fontName, bool bold, bool italic);
+    void beginFetch(const QString& fontName, bool bold, bool italic) override;
     // Marks where the next block starts: removeLastBlock() removes what follows the mark.
-    void markBlockStart();
+    void markBlockStart() override;
     void insert(char16_t ch, const CharAttributes& attributes) override;
     // Removes what was inserted since the last mark, then marks again; returns it.
-    WrittenText removeLastBlock();
+    WrittenText removeLastBlock() override;
     // Inserts text taken out by removeLastBlock() again, as it was.
-    void reinsert(const WrittenText& text);
+    void reinsert(const WrittenText& text) override;
 
     // The text window's length in its own positions (a line break counts two), waiting text
     // included.
-    int textLength() const;
+    int textLength() const override;
     bool hasPendingText() const { return !pending_.isEmpty(); }
 
     // Writes the waiting text out when the policy says it is time. `quietMs` is how long the
     // caller expects to have nothing else to do (the pen is still sending, say): a shown
     // window's write and the repaint after it wait for such a pause, twice as long as the
     // last write took, for up to one more interval, so that they do not hold up the pen.
-    void commitIfDue(int quietMs = std::numeric_limits<int>::max());
+    void commitIfDue(int quietMs = std::numeric_limits<int>::max()) override;
     // Writes the waiting text out now and joins the pieces of a cut paragraph.
-    void commit();
+    void commit() override;
     // commit(), or, while an edit of the writer's own is running (a resize it caused sends
     // its events at once), soon after that edit; the joining stays in the writer's undo step.
     void commitWhenIdle();

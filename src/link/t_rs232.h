@@ -1,31 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// T_RS232: the pen link. A window that is never shown and holds the serial port `com`, the
-// link timer `Timer1` and the kept-words list `transli`. Every exchange with the pen runs as
-// a timer-driven state machine: each tick of Timer1 runs one state, which sends at most a few
-// bytes, looks at what the pen has sent, and chooses the next state (Timer1->Tag) and the
-// delay until the next tick (Timer1->interval()). The window's own Tag holds the pending
-// command: the state to enter once the pen has answered, or kIdle.
-//
-// Everything the link shows goes through LinkHost (the main window), every modal box
-// through prompts(), the settings are read from a live snapshot at the moment they are
-// needed, and time comes from a LinkClock, so tests drive the ticks in simulated time.
+// T_RS232: the pen link window. A window that is never shown; it holds the link (PenLink, the
+// state machine without widgets) with the serial port `com`, the link timer `Timer1` and the
+// kept-words list `transli`, and it is the link's frontend in the program: the status line,
+// animations and pen commands of the main window (LinkHost), the text window the fetched text
+// goes into (PenTextWriter), the message boxes (prompts()) and the link's own translated
+// texts `Tx_leer` and `tx_verbindungsfehler`.
 
-#include "kept_words.h"
+#include "core/link_thread.h"
+#include "core/pen_link.h"
 #include "link_host.h"
 #include "pen_text_writer.h"
 #include "settings/pc_settings.h"
-#include "text_block.h"
 
-#include <QString>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class QLabel;
 
@@ -36,64 +27,12 @@ class FetchArchiver;
 class LinkClock;
 class PenConfigExchange;
 
-// The link timer; its Tag holds the link state.
-class LinkTimer : public QTimer {
+class T_RS232 : public QWidget, private LinkFrontend {
     Q_OBJECT
 public:
-    using QTimer::QTimer;
-    int Tag = 0;
-};
-
-// The link's variables: the window's fields and the values kept between ticks.
-struct LinkFields {
-    std::uint8_t lastChar = 10;     // last character taken from a text block, after mapping
-    QString eraseDots;              // dots after "ERASE", at most 60
-    std::uint8_t ackPolls = 0;      // polls left while waiting for the 0x83 acknowledgement
-    std::int32_t keptIndex = 0;     // kept-words line to send next in the write-back
-    std::int32_t baudRate = 38400;  // line speed of the fetch
-    std::uint8_t speedIndex = 6;    // sent to the pen
-    bool keepMode = false;          // this connection fetches the kept words for an erase
-    std::uint16_t waitFactor = 18;  // wait of the transfer states in ms
-    int sizeOfClass[4] = {8, 10, 12, 16};
-    ColorRef colorOfQuality[4] = {255, 32768, 16711680, 0};
-    std::int32_t charsLoaded = 0;   // during a fetch the length before it, then the count added
-
-    std::uint8_t replyByte = 0;     // last reply byte taken from the pen
-    std::int32_t blockLen = 0;      // L of the text block being received
-    std::uint8_t tries = 0;         // try counter of the current block
-    std::uint8_t attrByte = 0;      // attribute byte of the character being rendered
-    // Characters the most recent block put into the text window. Wide enough for a block
-    // of 255 characters and its separator.
-    std::int32_t blockChars = 0;
-};
-
-class T_RS232 : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kIdle = 9999;
-
-    // Link states, named after the wire bytes they send or wait for.
-    enum State : int {
-        Offline = 1,
-        ReadStatus = 2,
-        WriteConfiguration = 3,
-        StartFetch = 4,
-        Acknowledge = 5,
-        Repeat = 6,
-        Erase = 7,
-        WriteBackKeptWords = 8,
-        Find = 0,
-        Connect = 128,
-        StatusRecord = 130,
-        WaitForAcknowledgement = 131,
-        BlockHeader = 132,
-        KeptWordsExchange = 133,
-        Start = 1001,
-        SpeedChange = 1002,
-        TextBlock = 1004,
-        EraseRunning = 1007,
-        KeptWordRecord = 1008,
-    };
+    static constexpr int kIdle = PenLink::kIdle;
+    using State = PenLink::State;
+    using enum PenLink::State;
 
     // `com` is the port set up for the pen (even parity, not opened yet); `settings` gives
     // the live settings; `clock` is the system clock unless a test gives its own.
@@ -102,166 +41,102 @@ public:
             QWidget* parent = nullptr);
     ~T_RS232() override;
 
-    void setConfigExchange(PenConfigExchange* exchange) { konfig_ = exchange; }
+    void setConfigExchange(PenConfigExchange* exchange);
     // The fetch archive: every fetch that brings text is stored before the pen may be erased.
     void setArchiver(FetchArchiver* archiver) { archiver_ = archiver; }
-
-    // Components.
-    std::unique_ptr<ComPortInterface> com;
-    LinkTimer* Timer1;
-    KeptWords transli;
-    QLabel* Tx_leer;
-    QLabel* tx_verbindungsfehler;
-    int Tag = kIdle; // pending command
-
-    // Handlers.
-    void FormCreate();  // speed set-up and the automatic fetch
-    void FormDestroy(); // ends an open connection and closes the port
-    void Timer1Timer(); // one tick
-
-    // Commands.
-    void B_TavikClick();               // fetch the text
-    void TavikLoeschenClick();         // erase the pen, after the question
-    void UebertragungAbbrechenClick(); // cancel
-    void startReadConfiguration();     // the configuration dialog was activated
-    void startWriteConfiguration();    // the configuration dialog's OK
-    void cancelConfiguration();        // the configuration dialog's Cancel
-
-    // The connection doctor and device watching (t_rs232_device.cpp).
-    // Closes the port so that another opener may have the device; false while a
-    // connection runs, which is then left alone.
-    bool releasePort();
-    // The device of the chosen port has appeared: a command that failed for want of it
-    // starts again if it was a fetch, else the link goes off-line and clears "COM PORT ?".
-    void deviceReturned();
-    // The device of the chosen port has gone: an idle link says "COM PORT ?" at once.
-    void deviceGone();
-
-    int charsLoaded() const { return f_.charsLoaded; }
-    const LinkFields& fields() const { return f_; }
-    PenTextWriter& textWriter() { return writer_; }
-    int state() const { return Timer1->Tag; }
-    bool running() const { return Tag != kIdle; }
+    // From now on the link runs on a thread of its own: the exchange with the pen never waits
+    // for the text window. The program runs it so; tests that drive the ticks one by one in
+    // simulated time leave it in this thread. Call it while the link is idle.
+    void runOnOwnThread();
+    LinkThread* linkThread() const { return thread_.get(); }
 
 private:
-    // What one block leaves behind for the next: the last character (for the separator rule),
-    // the last attribute byte and the insertion attributes in force.
-    struct RenderState {
-        std::uint8_t lastChar = 10;
-        std::uint8_t attrByte = 0;
-        CharAttributes insertion;
-    };
-
-    void startConnection(int command);
-    void runState(int state);
-    void failTick(const QString& detail);
-    void reportConnectionError();
-    // When the tick of `state` that starts now counts as due, and the timer started after it.
-    std::int64_t pollDueTime(int state);
-    void armTimer(int state, std::int64_t dueMicros);
-    void focusTextWindow();
-    QWidget* messageParent() const;
-    void setState(int state) { Timer1->Tag = state; }
-    void setState(int state, int intervalMs);
-    void status(const QString& text);
-    bool waitForByte();
-    RichEdit* textWindow() const { return host_.textWindow(); }
-
-    // State bodies (t_rs232_states.cpp).
-    void stateStart();
-    void stateFind();
-    void stateConnect();
-    void stateReadStatus();
-    void stateStatusRecord();
-    void stateWriteConfiguration();
-    void stateWaitForAcknowledgement();
-    void stateStartFetch();
-    void stateSpeedChange();
-    void stateBlockHeader();
-    void endOfText();
-    void stateTextBlock();
-    void stateKeptWordRecord();
-    void stateAcknowledge();
-    void stateRepeat();
-    void stateErase();
-    void stateEraseRunning();
-    void stateWriteBackKeptWords();
-    void stateKeptWordsExchange();
-    void stateOffline();
-    void stateUnknown();
-    void restoreWithdrawnBlock();
-    RenderState renderState() const;
-    void setRenderState(const RenderState& state);
-    void startWaitingForPart();
-    bool partHasStalled();
-    int partSilenceLimitMs() const;
-    bool byteFollowsWithin(int ms);
-    bool penAnsweredAcknowledgement() const;
-    std::uint8_t takeHeaderByte();
-    int endMarkerGraceMs() const;
-    void failWriteBack();
-    // Stores the text of the fetch that just ended; false (after telling the user) when it
-    // could not be stored, so that the pen must not be erased.
-    bool archiveFetch();
-    // Whether the pen may be erased; tells the user why not.
-    bool eraseAllowed();
-
+    PenTextWriter writer_;
     LinkHost& host_;
-    std::function<PcSettings()> settings_;
-    LinkClock& clock_;
-    PenConfigExchange* konfig_ = nullptr;
     FetchArchiver* archiver_ = nullptr;
     // Where the text of the running fetch goes in: the caret's document position and the
     // document's length when it started.
     int fetchFrom_ = 0;
     int fetchDocumentLength_ = 0;
-    // An erase command went to the pen and its acknowledgement is awaited.
-    bool eraseSent_ = false;
-    PenTextWriter writer_;
-    LinkFields f_;
-    CharAttributes insertion_; // colour and size in force for the next fetched character
+    std::function<PcSettings()> settings_;
+    PenLink* core_; // goes before the text writer and the host it reports to
+    std::unique_ptr<LinkThread> thread_;
 
-    // A repeat request after an acknowledged block, with the line silent since the
-    // acknowledgement, cannot tell whether the pen missed the acknowledgement (it sends that
-    // block again) or heard it and the whole next block was lost (it sends the next one). The
-    // acknowledged block is taken out as the repeat asks, but kept here, so that it comes back
-    // when the pen sends something else or the fetch ends. When the pen sent anything at all
-    // after the acknowledgement, it heard it: the block stays and nothing is kept aside.
-    struct WithdrawnBlock {
-        std::vector<std::uint8_t> body;
-        WrittenText text;
-        RenderState after;                 // the state once it is back in
-    };
-    std::optional<WithdrawnBlock> withdrawn_;
-    std::vector<std::uint8_t> lastBody_;   // body of the block rendered last
-    // The state before the block rendered last: a block sent again in its place gets the same
-    // separator decision and starts from the same attributes as the first time.
-    RenderState beforeBlock_;
-    bool blockRendered_ = false;           // a block went in since the last mark
-    // A block or kept-word record whose bytes stop coming: when the waiting count last grew.
-    int partWaiting_ = -1;
-    std::int64_t partSinceMs_ = 0;
-    // The kept-word write-back ends with 0x0A; leaving it otherwise with words still to
-    // confirm is a failure the user must see.
-    bool writeBackOpen_ = false;
-    // The same for kept words: the record stored last, and after a repeat request on a line
-    // silent since its acknowledgement the record that a resend would repeat.
-    std::optional<std::array<std::uint8_t, 4>> lastRecord_;
-    std::optional<std::array<std::uint8_t, 4>> resentRecord_;
-    // Whether the pen answered the last acknowledgement: bytes already waiting when it went
-    // out came before it; a byte beyond them, taken or still waiting, is the pen's answer.
-    int bytesBeforeAck_ = 0;
-    int bytesTakenSinceAck_ = 0;
-    int waitBase_ = 6;
-    // When the tick the timer was last started for is due (microseconds of the link's clock);
-    // polls keep to their schedule from it. -1 while none is.
-    std::int64_t armedDueMicros_ = -1;
-    // Time the pen still needs to send the rest of the part being received, as the last tick
-    // found it; 0 when the link is not waiting for one.
-    int lineAheadMs_ = 0;
-    bool inTick_ = false;
-    // The last tick failed on the port ("COM PORT ?") and no command has started since.
-    bool portFailed_ = false;
+public:
+    // Components.
+    std::unique_ptr<ComPortInterface>& com;
+    LinkTimer* const Timer1;
+    KeptWords& transli;
+    QLabel* Tx_leer;
+    QLabel* tx_verbindungsfehler;
+    int& Tag; // pending command
+
+    // Handlers.
+    void FormCreate() { command(&PenLink::FormCreate); }   // speed set-up and the automatic fetch
+    void FormDestroy();                                     // ends an open connection, closes the port
+    void Timer1Timer() { command(&PenLink::Timer1Timer); } // one tick
+
+    // Commands.
+    void B_TavikClick();                                                             // fetch the text
+    void TavikLoeschenClick();                                                       // erase, after the question
+    void UebertragungAbbrechenClick() { command(&PenLink::UebertragungAbbrechenClick); } // cancel
+    void startReadConfiguration() { command(&PenLink::startReadConfiguration); }
+    void startWriteConfiguration() { command(&PenLink::startWriteConfiguration); }
+    void cancelConfiguration() { command(&PenLink::cancelConfiguration); }
+
+    // The connection doctor and device watching.
+    bool releasePort();
+    void deviceReturned() { command(&PenLink::deviceReturned); }
+    void deviceGone() { command(&PenLink::deviceGone); }
+
+    int charsLoaded() const { return thread_ ? thread_->charsLoaded() : core_->charsLoaded(); }
+    const LinkFields& fields() const { return core_->fields(); }
+    PenTextWriter& textWriter() { return writer_; }
+    PenLink& core() { return *core_; }
+    int state() const { return thread_ ? thread_->state() : core_->state(); }
+    bool running() const { return thread_ ? thread_->running() : core_->running(); }
+    // A connection runs or the link's timer is still armed.
+    bool busy() const
+    {
+        if (thread_)
+            return thread_->commandsPending() > 0 || thread_->running() || thread_->timerActive();
+        return running() || Timer1->isActive();
+    }
+
+private:
+    // LinkFrontend: the main window, the text window and the message boxes.
+    void setLinkStatus(const QString& text) override { host_.setLinkStatus(text); }
+    void setLinkStatusDetail(const QString& detail) override { host_.setLinkStatusDetail(detail); }
+    void setAnimationVisible(LinkAnimation animation, bool visible) override
+    {
+        host_.setAnimationVisible(animation, visible);
+    }
+    void setPenCommandsEnabled(bool enabled) override { host_.setPenCommandsEnabled(enabled); }
+    void setTextWindowCollapsed(bool collapsed) override { host_.setTextWindowCollapsed(collapsed); }
+    void automaticSave() override { host_.automaticSave(); }
+    QString mainWord(const QString& key) override { return host_.mainWord(key); }
+    FetchedText& fetchedText() override;
+    void setTextInputEnabled(bool enabled) override;
+    void focusText() override;
+    void deleteSelection() override;
+    void caretToStart() override;
+    void setTitle(const QString& title) override;
+    void showMessage(const QString& text) override;
+    bool askQuestion(const QString& text) override;
+    void showError(const QString& text) override;
+    void beep() override;
+    void reportConnectionError() override;
+    QString noDataText() override;
+    void fetchBegins() override;
+    bool archiveFetch(int charsAdded, int baud) override;
+    void penErased() override;
+    // Whether the pen may be erased; tells the user why not.
+    bool eraseAllowed();
+
+    QWidget* messageParent() const;
+    // Runs a command of the link in its thread: at once here, or posted to its own.
+    void command(void (PenLink::*handler)());
+    RichEdit* textWindow() const { return host_.textWindow(); }
 };
 
 } // namespace vellix

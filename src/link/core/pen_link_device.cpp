@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The link's side of the connection doctor and of device watching: giving the port up for
 // the doctor's checks, and following the device of the chosen port as it comes and goes.
-#include "t_rs232.h"
+#include "pen_link.h"
 
-#include "com_port_interface.h"
-#include "platform/prompts.h"
-
-#include <QLabel>
+#include "link/com_port_interface.h"
 
 namespace vellix {
 
-bool T_RS232::releasePort()
+bool PenLink::releasePort()
 {
     if (Timer1->isActive() || inTick_)
         return false;
@@ -22,7 +19,7 @@ bool T_RS232::releasePort()
     return true;
 }
 
-void T_RS232::deviceReturned()
+void PenLink::deviceReturned()
 {
     if (!portFailed_ || Timer1->isActive() || inTick_)
         return;
@@ -34,11 +31,11 @@ void T_RS232::deviceReturned()
         return;
     }
     portFailed_ = false;
-    host_.setLinkStatusDetail(QString());
+    frontend_->setLinkStatusDetail(QString());
     UebertragungAbbrechenClick();
 }
 
-void T_RS232::deviceGone()
+void PenLink::deviceGone()
 {
     if (Timer1->isActive() || inTick_ || portFailed_)
         return;
@@ -46,19 +43,8 @@ void T_RS232::deviceGone()
         com->close();
     } catch (const std::exception&) {
     }
-    host_.setLinkStatus(QStringLiteral("COM PORT ?"));
+    frontend_->setLinkStatus(QStringLiteral("COM PORT ?"));
     portFailed_ = true;
-}
-
-void T_RS232::reportConnectionError()
-{
-    const QString doctor = host_.connectionDoctorCaption();
-    if (doctor.isEmpty()) {
-        prompts().message(messageParent(), tx_verbindungsfehler->text(), applicationTitle());
-        return;
-    }
-    if (prompts().messageWithAction(messageParent(), tx_verbindungsfehler->text(), applicationTitle(), doctor))
-        host_.showConnectionDoctor();
 }
 
 } // namespace vellix

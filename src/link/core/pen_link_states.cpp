@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The states of the pen link, one tick each. A state sends at most a few bytes, looks at what
 // the pen has sent, and leaves the next state and the delay until the next tick in Timer1.
-#include "t_rs232.h"
+#include "pen_link.h"
 
-#include "com_port_interface.h"
-#include "fetch_archiver.h"
-#include "editor/rich_edit.h"
 #include "language/messages.h"
-#include "link_clock.h"
-#include "pen_config_exchange.h"
+#include "link/com_port_interface.h"
+#include "link/link_clock.h"
+#include "link/pen_config_exchange.h"
 #include "platform/error.h"
-#include "platform/prompts.h"
-#include "text_window_guard.h"
-
-#include <QLabel>
 
 #include <algorithm>
 #include <vector>
@@ -50,12 +44,12 @@ PenConfigExchange& requireExchange(PenConfigExchange* exchange)
 
 } // namespace
 
-void T_RS232::stateStart()
+void PenLink::stateStart()
 {
     const int port = settings_().comPortNumber();
     status(QStringLiteral("COM     ") + (port > 0 ? QString::number(port) : QString()));
-    host_.setPenCommandsEnabled(false);
-    host_.setAnimationVisible(LinkAnimation::Search, true);
+    frontend_->setPenCommandsEnabled(false);
+    frontend_->setAnimationVisible(LinkAnimation::Search, true);
     if (port <= 0)
         throw Error(messageText(QStringLiteral("@linkNoComPort")));
     com->setComNumber(static_cast<std::uint16_t>(port));
@@ -66,7 +60,7 @@ void T_RS232::stateStart()
     com->flushOutput();
 }
 
-void T_RS232::stateFind()
+void PenLink::stateFind()
 {
     status(QStringLiteral("FIND"));
     com->flushInput();
@@ -74,13 +68,13 @@ void T_RS232::stateFind()
     setState(Connect, 350);
 }
 
-void T_RS232::stateConnect()
+void PenLink::stateConnect()
 {
     status(QStringLiteral("CONNECT"));
     if (com->byteReady()) {
         f_.replyByte = com->readByte();
         if (f_.replyByte == kPenPresent) {
-            host_.setAnimationVisible(LinkAnimation::Search, false);
+            frontend_->setAnimationVisible(LinkAnimation::Search, false);
             setState(Tag, 1);
             return;
         }
@@ -90,14 +84,14 @@ void T_RS232::stateConnect()
     setState(Start, 600);
 }
 
-void T_RS232::stateReadStatus()
+void PenLink::stateReadStatus()
 {
     status(QStringLiteral("CONFIGURE >"));
     com->sendByte(0x02);
     setState(StatusRecord, 600);
 }
 
-void T_RS232::stateStatusRecord()
+void PenLink::stateStatusRecord()
 {
     PenConfigExchange& konfig = requireExchange(konfig_);
     status(QStringLiteral("CONFIGURE >>"));
@@ -109,15 +103,15 @@ void T_RS232::stateStatusRecord()
     if (answered) {
         konfig.readStatusRecord(*com, f_.replyByte);
     } else {
-        setApplicationTitle(QStringLiteral("Vellix"));
-        prompts().message(messageParent(), messageText(QStringLiteral("@rs232Error")), applicationTitle());
+        frontend_->setTitle(QStringLiteral("Vellix"));
+        frontend_->showMessage(messageText(QStringLiteral("@rs232Error")));
         konfig.closeDialog();
     }
     konfig.showPanel();
     setState(Offline);
 }
 
-void T_RS232::stateWriteConfiguration()
+void PenLink::stateWriteConfiguration()
 {
     PenConfigExchange& konfig = requireExchange(konfig_);
     status(QStringLiteral("CONFIGURE <"));
@@ -129,14 +123,14 @@ void T_RS232::stateWriteConfiguration()
     setState(WaitForAcknowledgement, 1500);
 }
 
-void T_RS232::stateWaitForAcknowledgement()
+void PenLink::stateWaitForAcknowledgement()
 {
     f_.replyByte = 0xFF;
     if (com->byteReady())
         f_.replyByte = com->readByte();
     if (f_.replyByte == kEndOfData) {
-        if (eraseSent_ && archiver_)
-            archiver_->penErased();
+        if (eraseSent_)
+            frontend_->penErased();
         eraseSent_ = false;
         // Only the erase of an erase with kept words gives the words back; a configuration
         // write must not hand the pen the same words a second time.
@@ -145,26 +139,25 @@ void T_RS232::stateWaitForAcknowledgement()
         setState(writeBack ? WriteBackKeptWords : Offline, 100);
     } else if (f_.ackPolls == 0) {
         status(QStringLiteral("ERROR"));
-        prompts().beep();
+        frontend_->beep();
         setState(Offline, 2000);
     } else {
         --f_.ackPolls;
     }
 }
 
-void T_RS232::stateStartFetch()
+void PenLink::stateStartFetch()
 {
     status(QStringLiteral("> PC"));
     const PcSettings s = settings_();
-    writer_.setTextWindow(textWindow());
     // Only a text fetch counts what it adds; fetching the kept words for an erase leaves
     // the count of the last fetch as the user saw it.
     if (!f_.keepMode)
-        f_.charsLoaded = writer_.textLength();
-    host_.setAnimationVisible(LinkAnimation::Copy, true);
+        f_.charsLoaded = text().textLength();
+    frontend_->setAnimationVisible(LinkAnimation::Copy, true);
     if (!s.showTransmit)
-        host_.setTextWindowCollapsed(true);
-    writer_.setWindowHidden(!s.showTransmit);
+        frontend_->setTextWindowCollapsed(true);
+    text().setWindowHidden(!s.showTransmit);
     f_.lastChar = 10;
     f_.tries = 2;
     const RenderPalette palette = RenderPalette::fromSettings(s);
@@ -172,11 +165,9 @@ void T_RS232::stateStartFetch()
     std::copy(std::begin(palette.colorOfQuality), std::end(palette.colorOfQuality),
               f_.colorOfQuality);
     f_.blockChars = 0;
-    writer_.beginFetch(s.schriftMonospace, s.showBold, s.showKursiv);
-    if (RichEdit* text = textWindow()) {
-        fetchFrom_ = text->textCursor().position();
-        fetchDocumentLength_ = text->document()->characterCount();
-    }
+    text().beginFetch(s.schriftMonospace, s.showBold, s.showKursiv);
+    if (!f_.keepMode)
+        frontend_->fetchBegins();
     withdrawn_.reset();
     lastRecord_.reset();
     resentRecord_.reset();
@@ -190,7 +181,7 @@ void T_RS232::stateStartFetch()
     setState(SpeedChange, 200);
 }
 
-void T_RS232::stateSpeedChange()
+void PenLink::stateSpeedChange()
 {
     com->setBaud(f_.baudRate);
     com->flushInput();
@@ -200,15 +191,15 @@ void T_RS232::stateSpeedChange()
     setState(BlockHeader, 2 * f_.waitFactor + 50);
 }
 
-void T_RS232::stateBlockHeader()
+void PenLink::stateBlockHeader()
 {
-    const QString length = QString::number(writer_.textLength());
+    const QString length = QString::number(text().textLength());
     status(length);
-    setApplicationTitle(length);
+    frontend_->setTitle(length);
 
     if (f_.tries > 8) {
-        setApplicationTitle(QStringLiteral("Vellix"));
-        reportConnectionError();
+        frontend_->setTitle(QStringLiteral("Vellix"));
+        frontend_->reportConnectionError();
         setState(Offline);
     } else {
         // What happens when nothing valid arrives.
@@ -245,27 +236,26 @@ void T_RS232::stateBlockHeader()
     }
 }
 
-void T_RS232::endOfText()
+void PenLink::endOfText()
 {
     com->sendByte(0x01);
     setState(Offline);
     // A block taken out by a repeat request that the pen answered with its end of data was
     // good: it is back before the text is counted and saved.
     restoreWithdrawnBlock();
-    writer_.commit();
-    const int length = writer_.textLength();
+    text().commit();
+    const int length = text().textLength();
     if (length == f_.charsLoaded) {
-        setApplicationTitle(QStringLiteral("Vellix"));
-        prompts().message(messageParent(), Tx_leer->text(), applicationTitle());
+        frontend_->setTitle(QStringLiteral("Vellix"));
+        frontend_->showMessage(frontend_->noDataText());
     }
     f_.charsLoaded = length - f_.charsLoaded;
 
     // The pen may be erased only once what it sent is on the disk.
-    const bool archived = archiveFetch();
+    const bool archived = f_.keepMode || frontend_->archiveFetch(f_.charsLoaded, f_.baudRate);
     const PcSettings s = settings_();
-    if (s.autoDelete && archived && writer_.textLength() != 0
-        && prompts().question(messageParent(), host_.mainWord(QStringLiteral("@delTavik")),
-                              QStringLiteral("Vellix"))) {
+    if (s.autoDelete && archived && text().textLength() != 0
+        && frontend_->askQuestion(frontend_->mainWord(QStringLiteral("@delTavik")))) {
         // The erase with kept words starts with the next tick.
         transli.clear();
         f_.keepMode = true;
@@ -278,20 +268,19 @@ void T_RS232::endOfText()
         // A failed automatic save must not look like a port failure, nor stop the link
         // before it has gone off-line: it is reported and the connection ends as usual.
         try {
-            host_.automaticSave();
+            frontend_->automaticSave();
         } catch (const std::exception& e) {
             const auto* error = dynamic_cast<const Error*>(&e);
-            prompts().error(messageParent(),
-                            error ? error->message() : QString::fromLocal8Bit(e.what()));
+            frontend_->showError(error ? error->message() : QString::fromLocal8Bit(e.what()));
         }
     }
     Timer1->setInterval(1);
 }
 
-void T_RS232::stateTextBlock()
+void PenLink::stateTextBlock()
 {
     f_.blockChars = 0;
-    writer_.markBlockStart();
+    text().markBlockStart();
     blockRendered_ = false;
     Timer1->setInterval(f_.waitFactor * f_.tries);
     if (com->bytesWaiting() <= 2 * f_.blockLen) {
@@ -308,7 +297,7 @@ void T_RS232::stateTextBlock()
 
     // The window is disabled while the block goes in (not while the link merely looks
     // whether it is complete: toggling it costs a repaint on every poll).
-    TextWindowDisabled disabled(textWindow());
+    TextInputClosed closed(*frontend_);
     insertion_.color = 0; // black, whatever the check finds
     if (!textBlockCheck(*com, f_.blockLen)) {
         setState(f_.tries > 8 ? Offline : Repeat, f_.tries * 100);
@@ -321,12 +310,12 @@ void T_RS232::stateTextBlock()
     if (withdrawn_) {
         // Another block than the one taken out: the pen had it; put it back before this one.
         if (withdrawn_->body != body) {
-            writer_.reinsert(withdrawn_->text);
+            text().reinsert(withdrawn_->text);
             setRenderState(withdrawn_->after);
             insertion_.color = 0;
         }
         withdrawn_.reset();
-        writer_.markBlockStart();
+        text().markBlockStart();
     }
     const PcSettings s = settings_();
     RenderSwitches switches;
@@ -339,8 +328,8 @@ void T_RS232::stateTextBlock()
     std::copy(std::begin(f_.colorOfQuality), std::end(f_.colorOfQuality), palette.colorOfQuality);
     beforeBlock_ = renderState();
     RenderCursor cursor{f_.lastChar, f_.attrByte, insertion_};
-    f_.blockChars = renderTextBlock(body, f_.blockLen, writer_.textLength() == 0, switches,
-                                    palette, cursor, writer_);
+    f_.blockChars = renderTextBlock(body, f_.blockLen, text().textLength() == 0, switches,
+                                    palette, cursor, text());
     f_.lastChar = cursor.lastChar;
     f_.attrByte = cursor.attrByte;
     insertion_ = cursor.current;
@@ -349,7 +338,7 @@ void T_RS232::stateTextBlock()
     setState(Acknowledge, 1);
 }
 
-void T_RS232::stateKeptWordRecord()
+void PenLink::stateKeptWordRecord()
 {
     lastRecord_.reset();
     Timer1->setInterval(f_.waitFactor * f_.tries);
@@ -358,7 +347,7 @@ void T_RS232::stateKeptWordRecord()
         if (f_.tries >= 8) {
             // Erasing now would lose the words the user asked to keep: the erase is not made.
             status(QStringLiteral("ERROR"));
-            prompts().beep();
+            frontend_->beep();
             setState(Offline, 2000);
         } else {
             setState(Repeat);
@@ -388,14 +377,14 @@ void T_RS232::stateKeptWordRecord()
     setState(Acknowledge, 1);
 }
 
-std::uint8_t T_RS232::takeHeaderByte()
+std::uint8_t PenLink::takeHeaderByte()
 {
     const std::uint8_t byte = com->readByte();
     ++bytesTakenSinceAck_;
     return byte;
 }
 
-void T_RS232::stateAcknowledge()
+void PenLink::stateAcknowledge()
 {
     f_.tries = 1;
     bytesBeforeAck_ = com->bytesWaiting();
@@ -404,7 +393,7 @@ void T_RS232::stateAcknowledge()
     setState(BlockHeader, f_.waitFactor);
 }
 
-void T_RS232::stateRepeat()
+void PenLink::stateRepeat()
 {
     status(QStringLiteral("> REPEAT"));
     // The pen sends again what it sent last. After a block or kept word that failed its check
@@ -418,8 +407,8 @@ void T_RS232::stateRepeat()
     // from it and so cannot be the same record sent again.
     const bool ackInDoubt = (blockRendered_ || lastRecord_) && !penAnsweredAcknowledgement();
     if (blockRendered_ && !ackInDoubt)
-        writer_.markBlockStart(); // the acknowledged block stays where it is
-    WrittenText removed = writer_.removeLastBlock();
+        text().markBlockStart(); // the acknowledged block stays where it is
+    WrittenText removed = text().removeLastBlock();
     if (blockRendered_ && ackInDoubt) {
         withdrawn_ = WithdrawnBlock{lastBody_, std::move(removed), renderState()};
         // The block is out again: what comes next follows what stood before it, with the
@@ -439,43 +428,18 @@ void T_RS232::stateRepeat()
     setState(BlockHeader, 1);
 }
 
-bool T_RS232::archiveFetch()
-{
-    RichEdit* text = textWindow();
-    if (!archiver_ || !text || f_.charsLoaded <= 0)
-        return true;
-    const int to = fetchFrom_ + text->document()->characterCount() - fetchDocumentLength_;
-    QString why;
-    if (archiver_->archiveFetch(*text->document(), fetchFrom_, to, f_.baudRate, why))
-        return true;
-    setApplicationTitle(QStringLiteral("Vellix"));
-    prompts().information(messageParent(), messageText(QStringLiteral("@archiveNotStored")).arg(why),
-                          QStringLiteral("Vellix"));
-    return false;
-}
-
-bool T_RS232::eraseAllowed()
-{
-    QString why;
-    if (!archiver_ || archiver_->readyForErase(why))
-        return true;
-    prompts().information(messageParent(), messageText(QStringLiteral("@archiveEraseRefused")).arg(why),
-                          QStringLiteral("Vellix"));
-    return false;
-}
-
-void T_RS232::stateErase()
+void PenLink::stateErase()
 {
     eraseSent_ = true;
     status(QStringLiteral("ERASE"));
-    host_.setAnimationVisible(LinkAnimation::Erase, true);
+    frontend_->setAnimationVisible(LinkAnimation::Erase, true);
     f_.eraseDots = QStringLiteral(".");
     com->setBaud(300);
     com->sendByte(0x07);
     setState(EraseRunning, 4000);
 }
 
-void T_RS232::stateEraseRunning()
+void PenLink::stateEraseRunning()
 {
     if (f_.eraseDots.size() < kMaxEraseDots)
         f_.eraseDots += QLatin1Char('.');
@@ -484,7 +448,7 @@ void T_RS232::stateEraseRunning()
     setState(WaitForAcknowledgement, 1500);
 }
 
-void T_RS232::stateWriteBackKeptWords()
+void PenLink::stateWriteBackKeptWords()
 {
     status(QStringLiteral("PC >"));
     f_.keptIndex = 0;
@@ -497,7 +461,7 @@ void T_RS232::stateWriteBackKeptWords()
     setState(KeptWordsExchange, 1000);
 }
 
-void T_RS232::stateKeptWordsExchange()
+void PenLink::stateKeptWordsExchange()
 {
     if (!com->byteReady()) {
         if (writeBackOpen_)
@@ -531,29 +495,28 @@ void T_RS232::stateKeptWordsExchange()
     }
 }
 
-void T_RS232::failWriteBack()
+void PenLink::failWriteBack()
 {
     // The pen did not confirm every kept word: they may be lost, and the user must know.
     writeBackOpen_ = false;
     status(QStringLiteral("ERROR"));
-    prompts().beep();
+    frontend_->beep();
     setState(Offline, 2000);
 }
 
-void T_RS232::stateOffline()
+void PenLink::stateOffline()
 {
     status(QStringLiteral("OFFLINE"));
-    host_.setAnimationVisible(LinkAnimation::Copy, false);
-    host_.setTextWindowCollapsed(false);
+    frontend_->setAnimationVisible(LinkAnimation::Copy, false);
+    frontend_->setTextWindowCollapsed(false);
     restoreWithdrawnBlock();
-    writer_.commit();
-    writer_.setWindowHidden(false);
-    if (RichEdit* text = textWindow())
-        text->select(0, 0);
-    host_.setAnimationVisible(LinkAnimation::Erase, false);
-    setApplicationTitle(QStringLiteral("Vellix"));
-    host_.setPenCommandsEnabled(true);
-    host_.setAnimationVisible(LinkAnimation::Search, false);
+    text().commit();
+    text().setWindowHidden(false);
+    frontend_->caretToStart();
+    frontend_->setAnimationVisible(LinkAnimation::Erase, false);
+    frontend_->setTitle(QStringLiteral("Vellix"));
+    frontend_->setPenCommandsEnabled(true);
+    frontend_->setAnimationVisible(LinkAnimation::Search, false);
     Tag = kIdle;
     writeBackOpen_ = false;
     eraseSent_ = false;
@@ -565,33 +528,33 @@ void T_RS232::stateOffline()
         com->sendByte(0x01);
 }
 
-void T_RS232::restoreWithdrawnBlock()
+void PenLink::restoreWithdrawnBlock()
 {
     // The fetch ends before the pen sent the block again: it was good, so it stays.
     if (withdrawn_)
-        writer_.reinsert(withdrawn_->text);
+        text().reinsert(withdrawn_->text);
     withdrawn_.reset();
 }
 
-T_RS232::RenderState T_RS232::renderState() const
+PenLink::RenderState PenLink::renderState() const
 {
     return RenderState{f_.lastChar, f_.attrByte, insertion_};
 }
 
-void T_RS232::setRenderState(const RenderState& state)
+void PenLink::setRenderState(const RenderState& state)
 {
     f_.lastChar = state.lastChar;
     f_.attrByte = state.attrByte;
     insertion_ = state.insertion;
 }
 
-void T_RS232::startWaitingForPart()
+void PenLink::startWaitingForPart()
 {
     partWaiting_ = com->bytesWaiting();
     partSinceMs_ = clock_.nowMs();
 }
 
-bool T_RS232::partHasStalled()
+bool PenLink::partHasStalled()
 {
     const int waiting = com->bytesWaiting();
     const std::int64_t now = clock_.nowMs();
@@ -603,12 +566,12 @@ bool T_RS232::partHasStalled()
     return now - partSinceMs_ >= partSilenceLimitMs();
 }
 
-int T_RS232::partSilenceLimitMs() const
+int PenLink::partSilenceLimitMs() const
 {
     return std::max(kMinPartSilenceMs, kPartSilenceWaits * int(f_.waitFactor));
 }
 
-int T_RS232::endMarkerGraceMs() const
+int PenLink::endMarkerGraceMs() const
 {
     // Counted in byte times at the line speed (11 bits a byte: start, eight data bits, parity
     // and stop), not in the waits of the transfer: the background load stretches those for a
@@ -619,12 +582,12 @@ int T_RS232::endMarkerGraceMs() const
     return kEndMarkerGraceMarginMs + kEndMarkerGraceBytes * byteMs;
 }
 
-bool T_RS232::penAnsweredAcknowledgement() const
+bool PenLink::penAnsweredAcknowledgement() const
 {
     return bytesTakenSinceAck_ + com->bytesWaiting() > bytesBeforeAck_;
 }
 
-bool T_RS232::byteFollowsWithin(int ms)
+bool PenLink::byteFollowsWithin(int ms)
 {
     const std::int64_t until = clock_.nowMs() + ms;
     while (!com->byteReady()) {
@@ -635,7 +598,7 @@ bool T_RS232::byteFollowsWithin(int ms)
     return true;
 }
 
-void T_RS232::stateUnknown()
+void PenLink::stateUnknown()
 {
     com->flushInput();
     com->flushOutput();

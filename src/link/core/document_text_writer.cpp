@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document_text_writer.h"
+
+#include "editor/scan_quality.h"
+
+#include <QColor>
+#include <QTextDocument>
+
+namespace vellix {
+
+namespace {
+
+QColor fromColorRef(ColorRef value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+} // namespace
+
+DocumentTextWriter::DocumentTextWriter(QTextDocument& document)
+    : doc_(document), cursor_(&document)
+{
+    cursor_.movePosition(QTextCursor::End);
+}
+
+void DocumentTextWriter::beginFetch(const QString& fontName, bool bold, bool italic)
+{
+    commit();
+    cursor_.clearSelection();
+    base_ = cursor_.charFormat();
+    base_.setFontFamilies({fontName});
+    base_.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    base_.setFontItalic(italic);
+    formats_.clear();
+    markBlockStart();
+}
+
+void DocumentTextWriter::markBlockStart()
+{
+    commit();
+    blockStart_ = cursor_.position();
+    block_ = WrittenText();
+}
+
+void DocumentTextWriter::insert(char16_t ch, const CharAttributes& attributes)
+{
+    if (runs_.empty() || !(runs_.back().second == attributes))
+        runs_.emplace_back(static_cast<int>(pending_.size()), attributes);
+    pending_ += QChar(ch);
+    if (ch == u'\n')
+        ++pendingBreaks_;
+    if (block_.runs.empty() || !(block_.runs.back().second == attributes))
+        block_.runs.emplace_back(static_cast<int>(block_.text.size()), attributes);
+    block_.text += QChar(ch);
+}
+
+WrittenText DocumentTextWriter::removeLastBlock()
+{
+    commit();
+    WrittenText removed = std::move(block_);
+    cursor_.setPosition(blockStart_);
+    cursor_.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor_.removeSelectedText();
+    markBlockStart();
+    return removed;
+}
+
+void DocumentTextWriter::reinsert(const WrittenText& text)
+{
+    for (size_t i = 0; i < text.runs.size(); ++i) {
+        const int from = text.runs[i].first;
+        const int to = i + 1 < text.runs.size() ? text.runs[i + 1].first
+                                                : static_cast<int>(text.text.size());
+        for (int c = from; c < to; ++c)
+            insert(text.text[c].unicode(), text.runs[i].second);
+    }
+}
+
+int DocumentTextWriter::textLength() const
+{
+    // A paragraph break counts two positions, as a line break does in the text window.
+    const int written = doc_.characterCount() - 1 + doc_.blockCount() - 1;
+    return written + static_cast<int>(pending_.size()) + pendingBreaks_;
+}
+
+QTextCharFormat DocumentTextWriter::formatFor(const CharAttributes& attributes)
+{
+    const int quality = attributes.attribute < 0
+                            ? kNoScanQuality
+                            : qualityClass(static_cast<std::uint8_t>(attributes.attribute));
+    const quint64 key = (static_cast<quint64>(static_cast<std::uint32_t>(attributes.color)) << 24)
+                        | (static_cast<quint64>(static_cast<std::uint32_t>(attributes.pointSize)) << 3)
+                        | static_cast<quint64>(quality + 1);
+    auto it = formats_.find(key);
+    if (it != formats_.end())
+        return it.value();
+    QTextCharFormat format = base_;
+    format.setForeground(fromColorRef(attributes.color));
+    if (attributes.pointSize > 0)
+        format.setFontPointSize(attributes.pointSize);
+    setScanQuality(format, quality);
+    formats_.insert(key, format);
+    return format;
+}
+
+void DocumentTextWriter::commit()
+{
+    if (pending_.isEmpty())
+        return;
+    cursor_.beginEditBlock();
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        const int from = runs_[i].first;
+        const int to = i + 1 < runs_.size() ? runs_[i + 1].first : static_cast<int>(pending_.size());
+        cursor_.insertText(pending_.mid(from, to - from), formatFor(runs_[i].second));
+    }
+    cursor_.endEditBlock();
+    pending_.clear();
+    pendingBreaks_ = 0;
+    runs_.clear();
+}
+
+} // namespace vellix
