@@ -21,12 +21,16 @@
 #include "platform/prompts.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
+#include "editor/read_aloud_commands.h"
+#include "speech/espeak_engine.h"
+#include "speech/qt_audio_output.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QTimer>
 
 namespace vellix {
 
@@ -230,6 +234,24 @@ void createDoctor(ProgramWindows& w)
                      });
 }
 
+// Reading aloud: espeak-ng for the voice, the desktop's default sound output for the sound.
+// The pen's text language, once the pen has told it, chooses the voice.
+void createReadAloud(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    T_Konfig* konfig = w.konfig.get();
+    w.speechEngine = std::make_unique<speech::EspeakEngine>();
+    auto* commands = new ReadAloudCommands(main, *w.speechEngine,
+                                           [] { return std::make_unique<speech::QtAudioOutput>(); });
+    ReadAloudHooks hooks;
+    hooks.settings = [e] { return e->record(); };
+    hooks.penTextLanguage = [konfig] { return konfig->penTextLanguage(); };
+    commands->setHooks(std::move(hooks));
+    // The voice list needs the synthesiser started, which can wait until the window shows.
+    QTimer::singleShot(0, e, [e] { e->setVoiceVariants(speech::EspeakEngine::variants()); });
+}
+
 } // namespace
 
 ProgramWindows createWindows()
@@ -250,6 +272,7 @@ ProgramWindows createWindows()
     createRs232(w);
     createTabelle(w);
     createDoctor(w);
+    createReadAloud(w);
     return w;
 }
 

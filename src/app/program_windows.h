@@ -24,6 +24,7 @@ class T_Main;
 class T_RS232;
 class T_Suchen;
 class T_tabelle;
+namespace speech { class SpeechEngine; }
 
 struct ProgramWindows {
     ProgramWindows();
@@ -34,6 +35,8 @@ struct ProgramWindows {
     // Declared in creation order, so they are destroyed in the reverse order: the link
     // window ends its connection while the main window and the dialogs still exist.
     std::unique_ptr<HelpWindow> help;
+    // The synthesiser outlives the main window, whose reading-aloud commands use it.
+    std::unique_ptr<speech::SpeechEngine> speechEngine;
     std::unique_ptr<T_Main> main;
     std::unique_ptr<EditingAids> editingAids;
     std::unique_ptr<T_Einstellungen> einstellungen;

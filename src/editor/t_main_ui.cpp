@@ -222,6 +222,9 @@ void T_Main::buildActions()
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
+        {"AlsAudioSpeichern", "Als &Audio speichern...", "Als Audio speichern|Die Markierung oder den ganzen Text vorgelesen in eine Tondatei (WAV oder Ogg Vorbis) speichern.", 12, nullptr},
+        {"Vorlesen", "V&orlesen", "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", 12, "Ctrl+Shift+R"},
+        {"VorlesenBeenden", "Vorlesen beende&n", "Vorlesen beenden|Das Vorlesen beenden.", 12, "Esc"},
         {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
@@ -237,11 +240,12 @@ void T_Main::buildMenus()
     struct MenuRow { const char* name; const char* title; int help; QStringList items; };
     // "-Nx" is a separator named Nx.
     const MenuRow menus[] = {
-        {"Datei1", "&Datei", 7, {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "-N4", "Drucken1",
+        {"Datei1", "&Datei", 7, {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "AlsAudioSpeichern", "-N4", "Drucken1",
                                  "Druckereinrichtung1", "-N1", "Beenden1"}},
         {"EditMenu", "&Bearbeiten", 7, {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                                        "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
-                                       "Tabellenbearbeitung", "Format1", "http1"}},
+                                       "Tabellenbearbeitung", "Format1", "http1", "-N8", "Vorlesen",
+                                       "VorlesenBeenden"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
@@ -286,6 +290,8 @@ void T_Main::buildContextMenu()
         {"Tabellenbearbeitung1", "Tabellenbearbeitung...", "Tabellenbearbeitung"},
         {"Format2", "Schrift...", "Format1"},
         {"http", "&Verknüpfen", "http1"},
+        {"-N9", nullptr, nullptr},
+        {"Vorlesen1", "Vorlesen", "Vorlesen"},
     };
     for (const Row& r : rows) {
         if (r.name[0] == '-') {
@@ -349,6 +355,7 @@ void T_Main::buildSpeedBar()
     B_Umbruch = makeButton("B_Umbruch", ToolIcon::WordWrap, "Umbruch|Zeilenumbruch am Fensterrand ein- oder ausschalten.", SpeedBar);
     B_tab = makeButton("B_tab", ToolIcon::TabWidth, "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", SpeedBar);
     B_tabelle = makeButton("B_tabelle", ToolIcon::Table, "Tabelle|Den Text oder die Markierung als Tabelle bearbeiten.", SpeedBar);
+    B_Vorlesen = makeButton("B_Vorlesen", ToolIcon::ReadAloud, "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", SpeedBar);
     // The word-wrap button keeps its own up/down state; the menu items do not move it.
     // It starts down, as word wrap is on at start.
     B_Umbruch->setCheckable(true);
@@ -361,6 +368,8 @@ void T_Main::buildSpeedBar()
     for (QToolButton* b : {B_Cut, B_Copy, B_insert}) row->addWidget(b);
     row->addSpacing(8);
     for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle}) row->addWidget(b);
+    row->addSpacing(8);
+    row->addWidget(B_Vorlesen);
     row->addStretch(1);
 
     Panel2 = new QFrame(SpeedBar);

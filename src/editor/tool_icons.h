@@ -9,7 +9,7 @@
 namespace vellix {
 
 enum class ToolIcon {
-    New, Open, Save, Print, Cut, Copy, Paste, Find, WordWrap, TabWidth, Table, PenFetch, PenErase
+    New, Open, Save, Print, Cut, Copy, Paste, Find, WordWrap, TabWidth, Table, ReadAloud, PenFetch, PenErase
 };
 
 QIcon toolIcon(ToolIcon icon);
