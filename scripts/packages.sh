@@ -5,4 +5,4 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
                 qt6-multimedia-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
                at-spi2-core dbus dbus-x11 python3-pyatspi desktop-file-utils appstream man-db
-               poppler-utils sox)
+               poppler-utils libreoffice-writer-nogui sox)

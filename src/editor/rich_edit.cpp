@@ -2,7 +2,10 @@
 #include "rich_edit.h"
 
 #include "long_run_wrap.h"
+#include "scan_quality.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,6 +48,19 @@ QString crlfText(const QTextDocument* doc, int from, int to)
     return out;
 }
 
+// Text a caller hands in was not read by the pen, whatever the caret's format says.
+QTextCharFormat withoutScanQuality(QTextCharFormat format)
+{
+    setScanQuality(format, kNoScanQuality);
+    return format;
+}
+
+// A key or input method that types this text inserts it; control keys do not.
+bool typesText(const QString& text)
+{
+    return !text.isEmpty() && (text.front().isPrint() || text.front() == u'\t');
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -66,7 +82,7 @@ void RichEdit::setText(const QString& text)
 {
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    cursor.insertText(normaliseBreaks(text), currentCharFormat());
+    cursor.insertText(normaliseBreaks(text), withoutScanQuality(currentCharFormat()));
     cursor.setPosition(0);
     setTextCursor(cursor);
 }
@@ -146,7 +162,7 @@ QString RichEdit::selText() const
 void RichEdit::setSelText(const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.insertText(normaliseBreaks(text), currentCharFormat());
+    cursor.insertText(normaliseBreaks(text), withoutScanQuality(currentCharFormat()));
     setTextCursor(cursor);
 }
 
@@ -216,6 +232,47 @@ void RichEdit::insertFormatted(const QString& text, const QTextCharFormat& forma
     QTextCursor cursor = textCursor();
     cursor.insertText(normaliseBreaks(text), format);
     setTextCursor(cursor);
+}
+
+void RichEdit::dropQualityOfInsertion()
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection() || !cursor.charFormat().hasProperty(kScanQualityProperty))
+        return;
+    // Without a selection this sets only what the next insertion takes.
+    cursor.setCharFormat(withoutScanQuality(cursor.charFormat()));
+    setTextCursor(cursor);
+}
+
+void RichEdit::keyPressEvent(QKeyEvent* event)
+{
+    // With Ctrl held a key is a command (Ctrl+C, Ctrl+V), whatever text it carries.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (!command && typesText(event->text()) && !isReadOnly()) {
+        QTextCursor cursor = textCursor();
+        if (cursor.hasSelection() && cursor.charFormat().hasProperty(kScanQualityProperty)) {
+            // The typed character replaces the selection; it takes the selection's look but
+            // not its quality class.
+            const QTextCharFormat format = withoutScanQuality(cursor.charFormat());
+            cursor.beginEditBlock();
+            cursor.removeSelectedText();
+            cursor.insertText(event->text(), format);
+            cursor.endEditBlock();
+            setTextCursor(cursor);
+            ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        dropQualityOfInsertion();
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (typesText(event->commitString()) && !isReadOnly())
+        dropQualityOfInsertion();
+    QTextEdit::inputMethodEvent(event);
 }
 
 bool RichEdit::isModified() const

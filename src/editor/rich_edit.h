@@ -11,12 +11,17 @@
 // selection, attributes), rich_edit_io.cpp (files and RTF), rich_edit_layout.cpp (tab stops,
 // find, line count) and rich_edit_print.cpp (printing).
 
+#include "text_marker.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <utility>
+
+class QPainter;
 class QPrinter;
 class QTextCursor;
 
@@ -98,6 +103,17 @@ public:
     // Plain text with CR LF breaks, as saved in plain mode (UTF-8).
     QByteArray toPlainBytes() const;
 
+    // --- marks over the text (rich_edit_markers.cpp) ---
+    // Marks are drawn over the visible part of the text only and never enter the document,
+    // its history or its files. The source is asked, whenever a part of the window is
+    // painted, for the marks touching that part's document positions [from, to).
+    void setMarkerSource(MarkerSource source);
+    void refreshMarkers(); // the source's answers have changed
+    bool markersShown() const { return markersShown_; }
+    void setMarkersShown(bool shown);
+    // The document range [first, last) that the window shows now.
+    std::pair<int, int> visibleRange() const;
+
     // --- printing (rich_edit_print.cpp) ---
     // Prints the document onto the printer inside the print area (device units of the
     // printer), under the given job title.
@@ -107,13 +123,28 @@ protected:
     // Copies typed with the keyboard (Ctrl+C, Ctrl+X, drag) carry Rich Text too, like the
     // menu commands.
     QMimeData* createMimeDataFromSelection() const override;
+    // Only the program's own copies bring the pen's quality classes with them.
+    void insertFromMimeData(const QMimeData* source) override;
+    // Typed text was not read by the pen: it never takes the quality class of the
+    // character before it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // Long paragraphs keep the glyphs of their layout (rich_edit_layout.cpp).
     void keepGlyphsOfLongParagraphs(int from, int removed, int added);
+    // The insertion attributes without a quality class, for text that comes in typed.
+    void dropQualityOfInsertion();
+    // The document range [first, last) of the lines that a viewport rectangle touches.
+    std::pair<int, int> rangeOf(const QRect& viewportRect) const;
+    void paintMarkers(QPainter& painter, const std::vector<TextMarker>& markers, int from, int to,
+                      bool backgrounds) const;
 
     bool plainTextMode_ = false;
     LongRunWrap* longRunWrap_ = nullptr;
+    MarkerSource markerSource_;
+    bool markersShown_ = true;
 };
 
 } // namespace vellix

@@ -3,6 +3,7 @@
 
 #include "platform/cp1252.h"
 #include "rtf_font_name.h"
+#include "scan_quality.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -66,6 +67,7 @@ std::unordered_map<std::string_view, RtfReader::Word> RtfReader::makeWords()
         {"ql", {A::Align, int(Qt::AlignLeft)}}, {"qr", {A::Align, int(Qt::AlignRight)}},
         {"qc", {A::Align, int(Qt::AlignHCenter)}}, {"qj", {A::Align, int(Qt::AlignJustify)}},
         {"fonttbl", {A::FontTable}}, {"colortbl", {A::ColorTable}},
+        {"vellixq", {A::ScanQuality}},
     };
     static constexpr std::string_view skipped[] = {
         "stylesheet", "info", "pict", "object", "header", "headerl", "headerr", "headerf",
@@ -171,6 +173,9 @@ bool RtfReader::parse()
                 error_ = QStringLiteral("Die RTF-Daten sind zu tief verschachtelt.");
                 return false;
             }
+            // A group opened right after \* belongs to that destination, which is skipped.
+            if (!groups_.empty() && state().destination == Destination::Starred)
+                state().destination = Destination::Skip;
             groups_.push_back(groups_.empty() ? Group{} : groups_.back());
             break;
         case RtfToken::GroupEnd:
@@ -216,6 +221,10 @@ void RtfReader::controlWord(const RtfToken& token)
         return;
     }
     flushBytes();
+    if (state().destination == Destination::Starred) {
+        starredWord(token);
+        return;
+    }
     const auto it = controlWords().find(std::string_view(token.name.data(), token.name.size()));
     if (it == controlWords().end())
         return;
@@ -355,9 +364,24 @@ void RtfReader::controlWord(const RtfToken& token)
         colorSet_ = false;
         break;
     case Action::SkipDestination:
+    case Action::ScanQuality: // only meaningful after \*
         g.destination = Destination::Skip;
         break;
     }
+}
+
+void RtfReader::starredWord(const RtfToken& token)
+{
+    // Whatever the destination holds is skipped; the quality class is all it says, and it
+    // applies to the text of the group around it.
+    state().destination = Destination::Skip;
+    const auto it = controlWords().find(std::string_view(token.name.data(), token.name.size()));
+    if (it == controlWords().end() || it->second.action != Action::ScanQuality || groups_.size() < 2)
+        return;
+    Group& outer = groups_[groups_.size() - 2];
+    if (outer.destination != Destination::Text)
+        return;
+    outer.chars.quality = token.hasValue && token.value >= 0 && token.value <= 3 ? token.value : -1;
 }
 
 void RtfReader::controlSymbol(char symbol)
@@ -378,9 +402,11 @@ void RtfReader::controlSymbol(char symbol)
     }
     flushBytes();
     if (symbol == '*') {
-        // An ignorable destination: a reader that does not know it skips it whole, and
-        // those we know are all read through their plain counterparts.
-        state().destination = Destination::Skip;
+        // An ignorable destination: a reader that does not know it skips it whole. Those we
+        // know are read through their plain counterparts, except our own quality class,
+        // which the control word after the star names.
+        if (state().destination != Destination::Skip)
+            state().destination = Destination::Starred;
         return;
     }
     if (state().destination != Destination::Text)
@@ -408,7 +434,8 @@ void RtfReader::text(QByteArrayView bytes)
     case Destination::Text: appendBytes(bytes); break;
     case Destination::FontTable: fontTableText(bytes); break;
     case Destination::ColorTable: colorTableText(bytes); break;
-    case Destination::Skip: break;
+    case Destination::Skip:
+    case Destination::Starred: break;
     }
 }
 
@@ -627,6 +654,7 @@ QTextCharFormat RtfReader::charFormat(const CharState& state)
     format.setFontItalic(state.italic);
     format.setFontUnderline(state.underline);
     format.setFontStrikeOut(state.strike);
+    setScanQuality(format, state.quality);
     formats_.insert(state, format);
     return format;
 }

@@ -4,7 +4,9 @@
 // QTextCursor. It keeps what the text window can show: the text, paragraphs and manual line
 // breaks, tabs and tab stops, alignment, and per character the font, size, colour, bold,
 // italic, underline and strike-out. Pictures, objects, style sheets, headers, footers,
-// footnotes and every destination it does not know are skipped.
+// footnotes and every destination it does not know are skipped. The one ignorable
+// destination it reads is this program's own {\*\vellixqN}: the pen's quality class N of the
+// characters that follow in the group around it (none without N), see RtfWriter.
 //
 // Text is collected into runs of equal formatting and each run is inserted once, inside one
 // edit block, so reading is linear in the size of the file.
@@ -59,13 +61,14 @@ public:
     static qreal tabPositionFromTwips(int twips) { return twips / 15.0; }
 
 private:
-    enum class Destination { Text, Skip, FontTable, ColorTable };
+    // Starred: just after \*, where only this program's own destination is read.
+    enum class Destination { Text, Skip, Starred, FontTable, ColorTable };
 
     enum class Action {
         Ignore, Rtf, Par, Line, Tab, Cell, Row, Character, Unicode, UnicodeSkip,
         Plain, Pard, Font, FontSize, Color, Bold, Italic, Underline, UnderlineOff, Strike, Hidden,
         DefaultFont, DocumentCodePage, DocumentCharset, FontCharset, FontCodePage,
-        Red, Green, Blue, TabStop, TabKind, Align, FontTable, ColorTable, SkipDestination,
+        Red, Green, Blue, TabStop, TabKind, Align, FontTable, ColorTable, SkipDestination, ScanQuality,
     };
     struct Word {
         Action action = Action::Ignore;
@@ -81,11 +84,12 @@ private:
         bool underline = false;
         bool strike = false;
         bool hidden = false; // \v: text a word processor does not show
+        int quality = -1;    // the pen's quality class; -1: none
         friend bool operator==(const CharState&, const CharState&) = default;
         friend size_t qHash(const CharState& s, size_t seed = 0)
         {
             return qHashMulti(seed, s.font, s.halfPoints, s.color, s.bold, s.italic,
-                              s.underline, s.strike, s.hidden);
+                              s.underline, s.strike, s.hidden, s.quality);
         }
     };
     struct ParaState {
@@ -111,6 +115,7 @@ private:
     bool parse();
     void controlWord(const RtfToken& token);
     void controlSymbol(char symbol);
+    void starredWord(const RtfToken& token);
     void text(QByteArrayView bytes);
     void fontTableText(QByteArrayView bytes);
     void colorTableText(QByteArrayView bytes);

@@ -3,6 +3,7 @@
 
 #include "platform/cp1252.h"
 #include "rtf_font_name.h"
+#include "scan_quality.h"
 
 #include <QColor>
 #include <QHash>
@@ -27,6 +28,7 @@ struct RunFormat {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    int quality = kNoScanQuality; // the pen's quality class, or none
 };
 
 QString familyOf(const QTextCharFormat& format)
@@ -117,6 +119,7 @@ public:
         run.italic = format.fontItalic();
         run.underline = format.fontUnderline();
         run.strike = format.fontStrikeOut();
+        run.quality = scanQuality(format);
         return run;
     }
 
@@ -169,6 +172,16 @@ private:
 // Writes the control words that take the formatting from `now` to `next`.
 void appendFormatChange(QByteArray& out, RunFormat& now, const RunFormat& next)
 {
+    // The quality class goes into an ignorable destination of its own, which other readers
+    // skip whole; this program's reader takes it as a formatting of the group around it. The
+    // closing brace ends it, so no blank follows.
+    if (now.quality != next.quality) {
+        out += "{\\*\\vellixq";
+        if (next.quality != kNoScanQuality)
+            appendNumber(out, next.quality);
+        out += '}';
+        now.quality = next.quality;
+    }
     const qsizetype before = out.size();
     auto flag = [&out](bool& current, bool wanted, const char* on, const char* off) {
         if (current != wanted) {

@@ -5,6 +5,10 @@
 // characters of Windows-1252 go out as \'hh, all others as \uN with a '?' for readers that
 // know no Unicode. Every paragraph starts with \pard and its tab stops and alignment; the
 // character formatting is written where it changes.
+//
+// The pen's quality class of a character (scan_quality.h) is written as the ignorable
+// destination {\*\vellixqN} where it changes ({\*\vellixq} for none): word processors skip it
+// and show the same text, RtfReader takes it back.
 
 #include <QByteArray>
 #include <QtGlobal>
