@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/spoken_word_marker.h"
 
+#include "editor/rich_edit.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
@@ -12,9 +14,22 @@
 
 namespace vellix {
 
-WordHighlight::WordHighlight(QTextEdit* edit) : QObject(edit), edit_(edit)
+WordHighlight::WordHighlight(RichEdit* edit) : QObject(edit), edit_(edit)
 {
     edit->viewport()->installEventFilter(this);
+    edit->setMarkerSource([this](int from, int to) {
+        std::vector<TextMarker> marks = underlying_ ? underlying_(from, to) : std::vector<TextMarker>{};
+        if (length_ > 0 && position_ < to && position_ + length_ > from)
+            marks.push_back({position_, length_, MarkerStyle::Highlight, colour()});
+        return marks;
+    });
+}
+
+void WordHighlight::setUnderlyingSource(MarkerSource source)
+{
+    underlying_ = std::move(source);
+    if (edit_)
+        edit_->refreshMarkers();
 }
 
 QColor WordHighlight::colour() const
@@ -102,8 +117,9 @@ void WordHighlight::repaintMark()
 
 bool WordHighlight::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && edit_ && watched == edit_->viewport() && length_ > 0) {
-        // Painted before the text window draws its text, so the word shows on top of it.
+    if (event->type() == QEvent::Paint && edit_ && watched == edit_->viewport() && length_ > 0
+        && !edit_->markersShown()) {
+        // The marks are off: painted here, before the text window draws its text over it.
         painted_ = markRects();
         QPainter p(edit_->viewport());
         for (const QRectF& r : std::as_const(painted_))

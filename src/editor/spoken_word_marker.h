@@ -3,8 +3,10 @@
 // SpokenWordMarker: shows the word being read aloud in the text window, and keeps it in view.
 // Only a mark on the screen: the document, its undo history and its modified flag never know.
 //
-// WordHighlight is the program's own marker: it paints the word's background in the text
-// window's viewport, before the text is drawn over it.
+// WordHighlight fills the word's background through the text window's marks (the same layer
+// that shows doubtful words), and keeps the marks of others beside it. With the marks switched
+// off in the settings it paints the word itself: that switch is about proofreading, and a
+// reader who follows the voice with the eye still needs to see where it is.
 
 #include <QColor>
 #include <QObject>
@@ -12,7 +14,7 @@
 #include <QRectF>
 #include <QVector>
 
-class QTextEdit;
+#include "editor/text_marker.h"
 
 namespace vellix {
 
@@ -23,10 +25,17 @@ public:
     virtual void markWord(int position, int length) = 0;
 };
 
+class RichEdit;
+
 class WordHighlight final : public QObject, public SpokenWordMarker {
     Q_OBJECT
 public:
-    explicit WordHighlight(QTextEdit* edit);
+    // Becomes the text window's source of marks.
+    explicit WordHighlight(RichEdit* edit);
+
+    // The other marks of the text window (the doubtful words): whoever shows them hands
+    // their source here instead of to the text window, so that both are drawn.
+    void setUnderlyingSource(MarkerSource source);
 
     void markWord(int position, int length) override;
     int position() const { return position_; }
@@ -42,7 +51,8 @@ private:
     void repaintMark();
     void keepInView();
 
-    QPointer<QTextEdit> edit_;
+    QPointer<RichEdit> edit_;
+    MarkerSource underlying_;
     int position_ = 0;
     int length_ = 0;
     QVector<QRectF> painted_;

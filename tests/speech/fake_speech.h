@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
+
 namespace vellix::speech {
 
 class FakeEngine final : public SpeechEngine {
@@ -21,12 +23,15 @@ public:
     QStringList spoken;   // each text handed to synthesize
     QStringList spelled;  // each word handed to spell
     qint64 charactersSynthesized = 0;
+    std::function<void()> onSynthesize;  // runs at the start of each call
 
     int sampleRate() const override { return rate; }
     bool setVoice(const QString& language, const QString&) override { return !voicesMissing.contains(language); }
     void setRate(int) override {}
     bool synthesize(const QString& text, const SpeechSink& sink) override
     {
+        if (onSynthesize)
+            onSynthesize();
         spoken.append(text);
         charactersSynthesized += text.size();
         static const QRegularExpression word(QStringLiteral("[\\w]+"));
