@@ -94,9 +94,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)            # needs dpkg-shlibdeps (dpkg-d
 # Qt loads its platform plugin when the program starts, out of sight of dpkg-shlibdeps: on
 # Debian 12 the X11 one (xcb) ships in libqt6gui6, so that package is named here in its own
 # right, not only as a library the binary links.
+#
+# Proofreading opens the Hunspell dictionaries of the five interface languages at run time
+# (British English beside American); libhunspell itself comes through dpkg-shlibdeps.
+#
 # Reading aloud: the synthesiser's voices are data beside its library, and Qt finds its sound
 # output through a plugin of the multimedia package.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), libqt6multimedia6 (>= 6.4), libespeak-ng1, espeak-ng-data, libsndfile1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), libqt6multimedia6 (>= 6.4), libespeak-ng1, espeak-ng-data, libsndfile1, hunspell-de-de, hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-es, hunspell-it")
 # Native Wayland windows (without it Qt runs through XWayland) and Qt's own dialog texts in the
 # interface languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

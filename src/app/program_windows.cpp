@@ -19,6 +19,8 @@
 #include "link/t_konfig.h"
 #include "link/t_rs232.h"
 #include "platform/prompts.h"
+#include "proofing/proofing_context.h"
+#include "proofing/t_proofread.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
 #include "editor/read_aloud_commands.h"
@@ -29,8 +31,11 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QLabel>
+#include <QTextDocument>
 #include <QTimer>
+#include <QLineEdit>
 
 namespace vellix {
 
@@ -247,9 +252,55 @@ void createReadAloud(ProgramWindows& w)
     ReadAloudHooks hooks;
     hooks.settings = [e] { return e->record(); };
     hooks.penTextLanguage = [konfig] { return konfig->penTextLanguage(); };
+    // The proofreading's dictionary and finder: its language is the next best guess of the
+    // text's, and a word it doubts (misspelled or badly scanned) is spelled out.
+    if (ProofingContext* proofing = w.proofing.get()) {
+        hooks.dictionaryLanguage = [proofing] {
+            static const char* const codes[] = {"de", "en", "fr", "es", "it"};
+            for (int i = 0; i < 5; ++i)
+                if (proofing->dictionary().startsWith(QLatin1String(codes[i])))
+                    return i;
+            return -1;
+        };
+        QTextDocument* doc = main->RichEdit1->document();
+        hooks.doubtful = [proofing, doc](int position, int length) {
+            return !proofing->finder().inRange(*doc, position, position + length).empty();
+        };
+    }
     commands->setHooks(std::move(hooks));
     // The voice list needs the synthesiser started, which can wait until the window shows.
     QTimer::singleShot(0, e, [e] { e->setVoiceVariants(speech::EspeakEngine::variants()); });
+}
+
+// The proofreading window, the doubtful-word commands (F8, Shift+F8) and the proofing
+// context they share with the text window.
+void createProofread(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    w.proofing = std::make_unique<ProofingContext>();
+    ProofingContext* proofing = w.proofing.get();
+    main->setProofing(proofing);
+    w.proofread = std::make_unique<T_Proofread>(main->RichEdit1, *proofing, main);
+    T_Proofread* proofread = finishLoading(w, w.proofread.get(), "T_Proofread");
+    proofread->followLanguage();
+    // The pen tells its text language in the configuration exchange, which also fills in its
+    // version: until then the language list shows no answer of the pen.
+    T_Konfig* konfig = w.konfig.get();
+    proofread->penTextLanguage = [konfig] {
+        return konfig->Version->text().trimmed().isEmpty() ? -1 : konfig->SpracheQuelle->currentIndex();
+    };
+    proofread->loadSettings();
+    QObject::connect(main->action(QStringLiteral("CheckText")), &QAction::triggered, proofread, [proofread] {
+        if (!proofread->isVisible())
+            proofread->loadSettings();
+        proofread->start();
+    });
+    for (const auto& [name, backwards] : {std::pair{"NextDoubt", false}, std::pair{"PreviousDoubt", true}}) {
+        const bool back = backwards;
+        QObject::connect(main->action(QString::fromLatin1(name)), &QAction::triggered, main, [main, proofing, back] {
+            T_Proofread::selectNextDoubt(main->RichEdit1, proofing->finder(), back);
+        });
+    }
 }
 
 } // namespace
@@ -272,6 +323,7 @@ ProgramWindows createWindows()
     createRs232(w);
     createTabelle(w);
     createDoctor(w);
+    createProofread(w);
     createReadAloud(w);
     return w;
 }

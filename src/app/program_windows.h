@@ -17,6 +17,8 @@ namespace doctor {
 class DeviceWatcher;
 }
 class HelpWindow;
+class ProofingContext;
+class T_Proofread;
 class T_Einstellungen;
 class T_Info;
 class T_Konfig;
@@ -37,6 +39,7 @@ struct ProgramWindows {
     std::unique_ptr<HelpWindow> help;
     // The synthesiser outlives the main window, whose reading-aloud commands use it.
     std::unique_ptr<speech::SpeechEngine> speechEngine;
+    std::unique_ptr<ProofingContext> proofing;  // outlives every window that uses it
     std::unique_ptr<T_Main> main;
     std::unique_ptr<EditingAids> editingAids;
     std::unique_ptr<T_Einstellungen> einstellungen;
@@ -46,6 +49,7 @@ struct ProgramWindows {
     std::unique_ptr<T_RS232> rs232;
     std::unique_ptr<T_tabelle> tabelle;
     std::unique_ptr<T_Doctor> doctor;
+    std::unique_ptr<T_Proofread> proofread;
     std::unique_ptr<doctor::DeviceWatcher> deviceWatcher;
 
     // The link window for the settings dialog, which is made before it.

@@ -28,6 +28,7 @@ class QToolButton;
 namespace vellix {
 
 class CommonFileDialog;
+class ProofingContext;
 class RichEdit;
 class StatusLine;
 class StockAnimation;
@@ -56,6 +57,11 @@ public:
     std::function<void()> erasePen;                // the pen link's TavikLoeschenClick
     std::function<void()> cancelTransfer;          // the pen link's UebertragungAbbrechenClick
 
+    // The program's proofreading: the dictionary, threshold and doubtful words that the
+    // proofreading window, F8 and the text window's marks share (null until it is made).
+    ProofingContext* proofing() const { return proofing_; }
+    void setProofing(ProofingContext* proofing) { proofing_ = proofing; }
+
     // --- controls ---
     RichEdit* RichEdit1 = nullptr;
     vellix::StatusLine* StatusLine = nullptr;
@@ -73,6 +79,7 @@ public:
     QToolButton* B_tab = nullptr;
     QToolButton* B_tabelle = nullptr;
     QToolButton* B_Vorlesen = nullptr; // reads aloud; a second press pauses and resumes
+    QToolButton* B_Pruefen = nullptr;  // proofreading
     QToolButton* B_Tavik = nullptr;
     QToolButton* B_Loeschen = nullptr;
     QToolButton* B_Diagnose = nullptr; // beside "COM PORT ?": the connection doctor
@@ -182,6 +189,7 @@ private:
     bool composingTitle_ = false;
     std::unique_ptr<QPrinter> printer_;
     QList<QAction*> commands_;
+    ProofingContext* proofing_ = nullptr;
 };
 
 } // namespace vellix

@@ -217,14 +217,17 @@ void T_Main::buildActions()
         {"Tabellenbearbeitung", "Tabellen&bearbeitung...", "Tabellenbearbeitung|Den Text oder die Markierung als Tabelle bearbeiten.", 9, nullptr},
         {"Format1", "Schri&ft...", "Schrift|Schriftart, Größe, Farbe und Stil der Markierung oder des ganzen Textes ändern.", 0, nullptr},
         {"http1", "&Verknüpfen", "Verknüpfen|Den Ausdruck an der Schreibmarke (Web-Adresse, Datei, E-Mail-Adresse) mit dem zugehörigen Programm öffnen.", 0, nullptr},
+        {"CheckText", "Text &prüfen...", "Text prüfen|Den Text Wort für Wort auf unsicher gelesene und falsch geschriebene Wörter prüfen.", 12, "F7"},
+        {"NextDoubt", "&Nächstes zweifelhaftes Wort", "Nächstes zweifelhaftes Wort|Das nächste unsicher gelesene oder falsch geschriebene Wort markieren.", 12, "F8"},
+        {"PreviousDoubt", "Vo&riges zweifelhaftes Wort", "Voriges zweifelhaftes Wort|Das vorige unsicher gelesene oder falsch geschriebene Wort markieren.", 12, "Shift+F8"},
         {"TavikLesen", "Text &holen", "Text holen|Den gespeicherten Text aus dem Lesestift in das Textfenster holen.", 4, nullptr},
         {"TavikLoeschen", "Lesestift-Speicher &löschen", "Lesestift-Speicher löschen|Alle im Lesestift gespeicherten Texte löschen.", 4, nullptr},
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
-        {"AlsAudioSpeichern", "Als &Audio speichern...", "Als Audio speichern|Die Markierung oder den ganzen Text vorgelesen in eine Tondatei (WAV oder Ogg Vorbis) speichern.", 12, nullptr},
-        {"Vorlesen", "V&orlesen", "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", 12, "Ctrl+Shift+R"},
-        {"VorlesenBeenden", "Vorlesen beende&n", "Vorlesen beenden|Das Vorlesen beenden.", 12, "Esc"},
+        {"AlsAudioSpeichern", "Als &Audio speichern...", "Als Audio speichern|Die Markierung oder den ganzen Text vorgelesen in eine Tondatei (WAV oder Ogg Vorbis) speichern.", 13, nullptr},
+        {"Vorlesen", "V&orlesen", "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", 13, "Ctrl+Shift+R"},
+        {"VorlesenBeenden", "Vorlesen been&den", "Vorlesen beenden|Das Vorlesen beenden.", 13, "Esc"},
         {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},
@@ -244,7 +247,8 @@ void T_Main::buildMenus()
                                  "Druckereinrichtung1", "-N1", "Beenden1"}},
         {"EditMenu", "&Bearbeiten", 7, {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                                        "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
-                                       "Tabellenbearbeitung", "Format1", "http1", "-N8", "Vorlesen",
+                                       "Tabellenbearbeitung", "Format1", "http1", "-N8", "CheckText",
+                                       "NextDoubt", "PreviousDoubt", "-N10", "Vorlesen",
                                        "VorlesenBeenden"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
@@ -291,6 +295,10 @@ void T_Main::buildContextMenu()
         {"Format2", "Schrift...", "Format1"},
         {"http", "&Verknüpfen", "http1"},
         {"-N9", nullptr, nullptr},
+        {"Up1CheckText", "Text prüfen...", "CheckText"},
+        {"Up1NextDoubt", "Nächstes zweifelhaftes Wort", "NextDoubt"},
+        {"Up1PreviousDoubt", "Voriges zweifelhaftes Wort", "PreviousDoubt"},
+        {"-N11", nullptr, nullptr},
         {"Vorlesen1", "Vorlesen", "Vorlesen"},
     };
     for (const Row& r : rows) {
@@ -355,6 +363,7 @@ void T_Main::buildSpeedBar()
     B_Umbruch = makeButton("B_Umbruch", ToolIcon::WordWrap, "Umbruch|Zeilenumbruch am Fensterrand ein- oder ausschalten.", SpeedBar);
     B_tab = makeButton("B_tab", ToolIcon::TabWidth, "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", SpeedBar);
     B_tabelle = makeButton("B_tabelle", ToolIcon::Table, "Tabelle|Den Text oder die Markierung als Tabelle bearbeiten.", SpeedBar);
+    B_Pruefen = makeButton("B_Pruefen", ToolIcon::Proofread, "Text prüfen|Den Text Wort für Wort auf unsicher gelesene und falsch geschriebene Wörter prüfen.", SpeedBar);
     B_Vorlesen = makeButton("B_Vorlesen", ToolIcon::ReadAloud, "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", SpeedBar);
     // The word-wrap button keeps its own up/down state; the menu items do not move it.
     // It starts down, as word wrap is on at start.
@@ -367,7 +376,7 @@ void T_Main::buildSpeedBar()
     row->addSpacing(8);
     for (QToolButton* b : {B_Cut, B_Copy, B_insert}) row->addWidget(b);
     row->addSpacing(8);
-    for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle}) row->addWidget(b);
+    for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle, B_Pruefen}) row->addWidget(b);
     row->addSpacing(8);
     row->addWidget(B_Vorlesen);
     row->addStretch(1);

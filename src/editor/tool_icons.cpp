@@ -24,6 +24,7 @@ const char* themeName(ToolIcon icon)
     case ToolIcon::TabWidth: return "format-indent-more";
     case ToolIcon::Table: return "x-office-spreadsheet";
     case ToolIcon::ReadAloud: return "audio-volume-high";
+    case ToolIcon::Proofread: return "tools-check-spelling";
     case ToolIcon::PenFetch:
     case ToolIcon::PenErase: return nullptr;  // nothing in the themes looks like the pen
     }
@@ -199,6 +200,18 @@ private:
             p.drawArc(QRectF(8, 2.5, 7, 11), -60 * 16, 120 * 16);
             break;
         }
+        case ToolIcon::Proofread:
+            // Lines of text with a wavy mark under one word and a tick.
+            lines(p, 1.5, 3, 12, 2);
+            p.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1.2));
+            for (int x = 2; x < 9; x += 2) {
+                p.drawLine(QPointF(x, 10.5), QPointF(x + 1, 9.5));
+                p.drawLine(QPointF(x + 1, 9.5), QPointF(x + 2, 10.5));
+            }
+            p.setPen(QPen(QColor(0x1e, 0x8c, 0x3a), 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(9, 11.5), QPointF(11, 14));
+            p.drawLine(QPointF(11, 14), QPointF(15, 8));
+            break;
         case ToolIcon::PenFetch:
             pen(p);
             p.setPen(QPen(QColor(0x1e, 0x8c, 0x3a), 1.8));

@@ -9,7 +9,8 @@
 namespace vellix {
 
 enum class ToolIcon {
-    New, Open, Save, Print, Cut, Copy, Paste, Find, WordWrap, TabWidth, Table, ReadAloud, PenFetch, PenErase
+    New, Open, Save, Print, Cut, Copy, Paste, Find, WordWrap, TabWidth, Table, PenFetch, PenErase,
+    Proofread, ReadAloud
 };
 
 QIcon toolIcon(ToolIcon icon);

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's one proofing context: the dictionary in use with the user's own words, the
+// misreading model, and the finder of doubtful words that the dialog, F8 and the markers
+// share. Which dictionary and threshold are in force is the caller's business (settings).
+
+#include "proofing/doubt_finder.h"
+#include "proofing/misreading_model.h"
+#include "proofing/personal_word_list.h"
+#include "proofing/suggestion_ranker.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace vellix {
+
+class HunspellChecker;
+
+class ProofingContext {
+public:
+    explicit ProofingContext(const QString& personalWordsPath = PersonalWordList::defaultPath());
+    ~ProofingContext();
+
+    // Chooses the dictionary with this code ("de_DE"). It is opened when the finder is first
+    // asked for (opening one takes a moment and memory the program need not spend unless
+    // the user proofreads); opened dictionaries are kept for the run.
+    void setDictionary(const QString& code);
+    const QString& dictionary() const { return code_; }
+    // Whether the chosen dictionary is installed and opened (false: quality only).
+    bool hasDictionary();
+
+    // Characters of quality class <= threshold are doubtful (-1: none).
+    void setThreshold(int threshold) { finder_.setThreshold(threshold); }
+    int threshold() const { return finder_.threshold(); }
+
+    // The finder, with the chosen dictionary opened.
+    DoubtFinder& finder();
+    PersonalWordList& personalWords() { return personal_; }
+
+    // Ranked suggestions for a word of the text.
+    std::vector<Suggestion> suggestions(const WordInText& word, int limit = 8) const;
+
+    // Told whenever what counts as doubtful changes (dictionary, threshold, ignore list,
+    // personal words), so that views can look again.
+    std::function<void()> changed;
+    void notifyChanged() const
+    {
+        if (changed)
+            changed();
+    }
+
+private:
+    PersonalWordList personal_;
+    MisreadingModel model_;
+    SuggestionRanker ranker_{model_};
+    DoubtFinder finder_;
+    QString code_;
+    bool opened_ = false;
+    std::map<QString, std::unique_ptr<HunspellChecker>> open_;
+};
+
+} // namespace vellix

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "proofing/suggestion_ranker.h"
+
+#include <algorithm>
+
+namespace vellix {
+
+std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const SpellChecker& checker,
+                                               int threshold, int limit) const
+{
+    // The dictionary's own suggestions are costly to make; the model's candidates come first,
+    // and the dictionary is asked only when they are few.
+    constexpr int kEnoughCandidates = 3;
+    QStringList words = model_.candidates(word.text, word.quality, threshold,
+                                          [&](const QString& w) { return checker.isCorrect(w); });
+    const bool wordIsRight = checker.isCorrect(word.text);
+    if (words.size() < kEnoughCandidates && !wordIsRight) {
+        for (const QString& w : checker.suggestions(word.text))
+            if (!words.contains(w) && w != word.text)
+                words << w;
+    }
+    std::vector<Suggestion> ranked;
+    for (const QString& w : words)
+        ranked.push_back({w, model_.cost(word.text, word.quality, w, threshold)});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
+    if (wordIsRight)
+        ranked.insert(ranked.begin(), Suggestion{word.text, EditCost{}});
+    if (static_cast<int>(ranked.size()) > limit)
+        ranked.resize(static_cast<size_t>(limit));
+    return ranked;
+}
+
+} // namespace vellix
