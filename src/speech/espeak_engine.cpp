@@ -81,16 +81,19 @@ int EspeakEngine::sampleRate() const
     return librarySampleRate();
 }
 
+// The voice and rate are kept under the library's lock: the reading's own thread applies them
+// while the window's thread may be choosing them for the next reading or an audio file.
 bool EspeakEngine::setVoice(const QString& language, const QString& variant)
 {
+    std::lock_guard lock(libraryLock());
     language_ = language;
     variant_ = variant;
-    std::lock_guard lock(libraryLock());
     return librarySampleRate() > 0 && applySettings();
 }
 
 void EspeakEngine::setRate(int wordsPerMinute)
 {
+    std::lock_guard lock(libraryLock());
     rate_ = std::clamp(wordsPerMinute, int(espeakRATE_MINIMUM), int(espeakRATE_MAXIMUM));
 }
 
