@@ -132,7 +132,7 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
-    TableExpectation{"T_Main", 163, keys(
+    TableExpectation{"T_Main", 175, keys(
         "%Form% SpeedButton11 SpeedButton12 StatusLine B_Diagnose SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
         "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
         "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "
@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
         "HelpSearchItem N3 HelpAboutItem Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 N7 "
         "up1zeilenumbruch Tabulatorbreite1 Tabellenbearbeitung1 animateSuchen B_tab Format1 Format2 "
         "@fontColour @fontColours @fontCustomColour @fontOtherColour tx_schriftart tx_ende tx_verwerfen OpenDialog SaveDialog tx_ueberschreiben http1 http "
-        "B_Vorlesen AlsAudioSpeichern N8 Vorlesen VorlesenBeenden N9 Vorlesen1 @vorleseLaeuft @vorlesePause "
+        "B_Pruefen N8 CheckText NextDoubt PreviousDoubt N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt "
+        "B_Vorlesen AlsAudioSpeichern N10 Vorlesen VorlesenBeenden N11 Vorlesen1 @vorleseLaeuft @vorlesePause "
         "@vorleseKeinGeraet @vorleseKeineSprache @vorleseKeineStimme @audioTitel @audioWav @audioOgg "
         "@audioFortschritt @audioAbbrechen @audioKodierfehler")},
     TableExpectation{"T_Einstellungen", 86, keys(
