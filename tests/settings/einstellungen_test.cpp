@@ -543,3 +543,36 @@ TEST_F(EinstellungenTest, ControlsCarryTheirNamesAndLabels)
 }
 
 } // namespace
+
+namespace {
+
+// The reading-aloud page: the voice list holds the synthesiser's variants after the language's
+// own voice, the choices are the live record and OK stores them; a stored voice the
+// synthesiser does not list is kept, not lost.
+TEST_F(EinstellungenTest, ReadAloudPageChoosesVoiceRateAndSpelling)
+{
+    dialog->setVoiceVariants({QStringLiteral("f2"), QStringLiteral("m3")});
+    showDialog();
+    auto* voice = field<QComboBox>("VorleseStimme");
+    ASSERT_EQ(voice->count(), 3);
+    EXPECT_EQ(dialog->record().vorleseStimme, QString());
+    pick("VorleseStimme", 2);
+    field<QSpinBox>("VorleseTempo")->setValue(300);
+    field<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    tick("Buchstabieren");
+    EXPECT_EQ(dialog->record().vorleseStimme, QStringLiteral("m3"));
+    EXPECT_EQ(dialog->record().vorleseTempo, 300);
+    EXPECT_FALSE(dialog->record().buchstabieren);
+    field<QPushButton>("B_OK")->click();
+    EXPECT_TRUE(settingsBytes().contains("\nVorleseStimme=m3\n"));
+    EXPECT_TRUE(settingsBytes().contains("\nVorleseTempo=300\n"));
+    EXPECT_TRUE(settingsBytes().contains("\nBuchstabieren=0\n"));
+
+    writeSettings("[TAVIK]\nVorleseStimme=klatt4\n");
+    showDialog();
+    EXPECT_EQ(voice->currentText(), QStringLiteral("klatt4"));
+    EXPECT_EQ(dialog->record().vorleseStimme, QStringLiteral("klatt4"));
+    EXPECT_EQ(field<QLabel>("L_VorleseStimme")->buddy(), voice);
+}
+
+} // namespace
