@@ -8,6 +8,11 @@
 //   longline_bench --benchmark_filter='^open/Unbroken/Wrap/1000000$'
 // The last cases open an RTF file of a million nested groups, which the reader refuses and the
 // window then shows as plain text.
+//
+// The "toolkit" keystroke cases type into a bare QTextEdit holding the same text, with lines
+// broken anywhere (the toolkit's cheapest line breaking): the cost of laying out one paragraph
+// again after a change, which every keystroke into that paragraph pays. Compare the two in one
+// run: keystroke/X/Wrap/N against toolkit/X/Wrap/N.
 #include "editor/rich_edit.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <sys/resource.h>
 
@@ -156,6 +162,38 @@ void keystroke(benchmark::State& state, Kind kind, bool wrap)
     report(state, window.edit);
 }
 
+// The same keystroke into the toolkit's own text window, set up as cheaply as it allows.
+void toolkitKeystroke(benchmark::State& state, Kind kind, bool wrap)
+{
+    const QString path = fileOf(kind, state.range(0));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the text file");
+        return;
+    }
+    const QString text = QString::fromLatin1(file.readAll());
+    QTextEdit edit;
+    edit.resize(574, 360);
+    edit.setAcceptRichText(false);
+    edit.setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    edit.setWordWrapMode(QTextOption::WrapAnywhere);
+    edit.show();
+    (void)QTest::qWaitForWindowExposed(&edit);
+    edit.setPlainText(text);
+    edit.moveCursor(QTextCursor::End);
+    const auto settle = [&edit] {
+        QCoreApplication::processEvents();
+        edit.viewport()->repaint();
+        QCoreApplication::processEvents();
+    };
+    settle();
+    for (auto _ : state) {
+        QTest::keyClick(&edit, Qt::Key_X);
+        settle();
+    }
+    state.counters["chars"] = double(edit.document()->characterCount() - 1);
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const qint64 chars : {100'000, 200'000, 500'000, 1'000'000, 2'000'000})
@@ -183,6 +221,9 @@ BENCHMARK_CAPTURE(keystroke, Unbroken/Wrap, Kind::Unbroken, true)->Apply(keySize
 BENCHMARK_CAPTURE(keystroke, Unbroken/NoWrap, Kind::Unbroken, false)->Apply(keySizes);
 BENCHMARK_CAPTURE(keystroke, LongWords/Wrap, Kind::LongWords, true)->Apply(keySizes);
 BENCHMARK_CAPTURE(keystroke, LongWords/NoWrap, Kind::LongWords, false)->Apply(keySizes);
+BENCHMARK_CAPTURE(toolkitKeystroke, Unbroken/Wrap, Kind::Unbroken, true)->Apply(keySizes);
+BENCHMARK_CAPTURE(toolkitKeystroke, Unbroken/NoWrap, Kind::Unbroken, false)->Apply(keySizes);
+BENCHMARK_CAPTURE(toolkitKeystroke, LongWords/Wrap, Kind::LongWords, true)->Apply(keySizes);
 // Nested groups, five bytes each: 5,000,000 bytes open a million of them.
 BENCHMARK_CAPTURE(open, NestedRtf/Wrap, Kind::NestedRtf, true)
     ->Arg(500'000)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);

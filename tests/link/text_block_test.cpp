@@ -163,10 +163,11 @@ TEST(TextBlockRender, AttributesByClassAndSwitches)
         std::vector<CharAttributes> expected;
     };
     const Case cases[] = {
-        {"both on", true, true, {0xC3, 0x00}, {{0x000000, 16}, {0x0000FF, 8}}},
-        {"colour off keeps black", false, true, {0x00, 0x80}, {{0, 8}, {0, palette.sizeOfClass[0]}}},
-        {"size off keeps the size it had", true, false, {0x83, 0x00}, {{0xFF0000, 0}, {0x0000FF, 0}}},
-        {"unused bits are ignored", true, true, {0xBF}, {{0xFF0000, 16}}},
+        {"both on", true, true, {0xC3, 0x00}, {{0x000000, 16, 0xC3}, {0x0000FF, 8, 0x00}}},
+        {"colour off keeps black", false, true, {0x00, 0x80}, {{0, 8, 0x00}, {0, palette.sizeOfClass[0], 0x80}}},
+        {"size off keeps the size it had", true, false, {0x83, 0x00}, {{0xFF0000, 0, 0x83}, {0x0000FF, 0, 0x00}}},
+        // The pen's attribute byte goes along whole; the classes are read from their own bits.
+        {"unused bits are ignored", true, true, {0xBF}, {{0xFF0000, 16, 0xBF}}},
     };
     for (const Case& c : cases) {
         RenderSwitches s;
@@ -180,6 +181,22 @@ TEST(TextBlockRender, AttributesByClassAndSwitches)
         EXPECT_EQ(sink.attrs, c.expected) << c.name;
         EXPECT_EQ(cursor.attrByte, c.attrs.back()) << c.name;
     }
+}
+
+TEST(TextBlockRender, SeparatorCarriesNoAttributeByte)
+{
+    Recorder sink;
+    RenderCursor cursor;
+    const RenderPalette palette;
+    for (const Scan& scan : {Scan{"ab", {0x43, 0x83}}, Scan{"c", {0x03}}}) {
+        const auto bytes = body(scan);
+        renderTextBlock(bytes, static_cast<int>(scan.codes.size()), sink.text.isEmpty(),
+                        separatedBy(' '), palette, cursor, sink);
+    }
+    ASSERT_EQ(sink.text, QStringLiteral("ab c"));
+    const std::vector<int> attributes = {sink.attrs[0].attribute, sink.attrs[1].attribute,
+                                         sink.attrs[2].attribute, sink.attrs[3].attribute};
+    EXPECT_EQ(attributes, (std::vector<int>{0x43, 0x83, -1, 0x03}));
 }
 
 TEST(TextBlockRender, PaletteTakesColoursInReverseOrder)
