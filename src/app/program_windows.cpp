@@ -268,6 +268,7 @@ void createReadAloud(ProgramWindows& w)
         };
     }
     commands->setHooks(std::move(hooks));
+    commands->followLanguage();
     // The voice list needs the synthesiser started, which can wait until the window shows.
     QTimer::singleShot(0, e, [e] { e->setVoiceVariants(speech::EspeakEngine::variants()); });
 }

@@ -7,6 +7,7 @@
 #include "editor/status_line.h"
 #include "editor/t_main.h"
 #include "language/messages.h"
+#include "language/t_multi_lang.h"
 #include "platform/prompts.h"
 #include "speech/audio_export.h"
 #include "speech/quality_doubt.h"
@@ -82,6 +83,20 @@ speech::DoubtCheck ReadAloudCommands::doubtCheck() const
     return [doc](int position, int length) { return speech::hasLowQualityCharacter(*doc, position, length); };
 }
 
+void ReadAloudCommands::followLanguage()
+{
+    TMultiLang* lang = TMultiLang::of(main_);
+    if (!lang)
+        return;
+    auto before = lang->AfterLanguageChanged;
+    lang->AfterLanguageChanged = [this, before](TBaseMultiLang* sender, quint8 language) {
+        if (before)
+            before(sender, language);
+        showState();
+    };
+    showState();
+}
+
 void ReadAloudCommands::VorlesenClick()
 {
     if (controller_->state() != ReadAloudController::State::Idle) {
@@ -111,7 +126,9 @@ void ReadAloudCommands::showState()
 {
     const auto state = controller_->state();
     const bool reading = state != ReadAloudController::State::Idle;
-    main_->action(QStringLiteral("VorlesenBeenden"))->setEnabled(reading);
+    // Escape stops only while something is read: otherwise the key belongs to whatever else
+    // wants it. The command itself stays in the menu, harmless when nothing is read.
+    main_->action(QStringLiteral("VorlesenBeenden"))->setShortcut(reading ? QKeySequence(Qt::Key_Escape) : QKeySequence());
     main_->B_Vorlesen->setCheckable(true);
     main_->B_Vorlesen->setChecked(state == ReadAloudController::State::Speaking);
     L_Vorlesen->setText(state == ReadAloudController::State::Paused ? word("@vorlesePause") : word("@vorleseLaeuft"));

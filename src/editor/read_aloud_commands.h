@@ -46,6 +46,9 @@ public:
     ~ReadAloudCommands() override;
 
     void setHooks(ReadAloudHooks hooks) { hooks_ = std::move(hooks); }
+    // The status line's reading text follows the main window's language switches (call once
+    // the window's translation table is installed).
+    void followLanguage();
 
     void VorlesenClick();          // read aloud, pause, resume
     void VorlesenBeendenClick();   // stop

@@ -227,7 +227,7 @@ void T_Main::buildActions()
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
         {"AlsAudioSpeichern", "Als &Audio speichern...", "Als Audio speichern|Die Markierung oder den ganzen Text vorgelesen in eine Tondatei (WAV oder Ogg Vorbis) speichern.", 13, nullptr},
         {"Vorlesen", "V&orlesen", "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", 13, "Ctrl+Shift+R"},
-        {"VorlesenBeenden", "Vorlesen been&den", "Vorlesen beenden|Das Vorlesen beenden.", 13, "Esc"},
+        {"VorlesenBeenden", "Vorlesen been&den", "Vorlesen beenden|Das Vorlesen beenden.", 13, nullptr},
         {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
         {"HelpSearchItem", "&Suchen...", "Hilfe durchsuchen|Die Hilfe nach einem Stichwort durchsuchen.", 0, nullptr},

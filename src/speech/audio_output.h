@@ -18,6 +18,10 @@ public:
     virtual qint64 write(const qint16* samples, qint64 count) = 0;
     // Samples heard so far.
     virtual qint64 playedSamples() const = 0;
+    // True when everything written has been played and the output waits for more. The
+    // played count of a sound system may stop a few samples short of what was written (it
+    // counts in microseconds), so the end of a reading asks this too.
+    virtual bool drained() const { return false; }
     virtual void pause() = 0;
     virtual void resume() = 0;
     virtual void close() = 0;

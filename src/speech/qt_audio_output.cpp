@@ -64,6 +64,11 @@ qint64 QtAudioOutput::playedSamples() const
     return sink_->processedUSecs() * sampleRate_ / 1000000;
 }
 
+bool QtAudioOutput::drained() const
+{
+    return sink_ && sink_->state() == QAudio::IdleState && sink_->bytesFree() >= sink_->bufferSize();
+}
+
 void QtAudioOutput::pause()
 {
     if (sink_)

@@ -20,6 +20,7 @@ public:
     bool open(int sampleRate, QString& error) override;
     qint64 write(const qint16* samples, qint64 count) override;
     qint64 playedSamples() const override;
+    bool drained() const override;
     void pause() override;
     void resume() override;
     void close() override;

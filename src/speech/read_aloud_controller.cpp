@@ -152,7 +152,7 @@ void ReadAloudController::pump()
     if (!producer_.busy() && made_ - played < qint64(kSecondsAhead) * sampleRate_)
         planNext();
 
-    if (allMade && pending_.empty() && marks_.empty() && played >= written_)
+    if (allMade && pending_.empty() && (played >= written_ || output_->drained()))
         finish(End::Finished);
 }
 

@@ -5,6 +5,8 @@
 #include "accessible_tree.h"
 #include "program_fixture.h"
 
+#include "proofing/dictionary_catalog.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QTabBar>
@@ -25,6 +27,10 @@ bool isLanguageNeutral(const QString& name)
         QStringLiteral("FRANÇAIS"), QStringLiteral("ESPAÑOL"), QStringLiteral("ITALIANO"),
         QStringLiteral("E-Mail")};
     static const QRegularExpression numeric(QStringLiteral("^[0-9 ;.,:/%?-]*$"));
+    // The dictionaries are named in their own languages, as the languages of the settings are.
+    for (const DictionaryEntry& dictionary : DictionaryCatalog::entries())
+        if (dictionary.name == name)
+            return true;
     return neutral.contains(name) || numeric.match(name).hasMatch() || name.startsWith(QLatin1String("http"))
         || name.startsWith(QLatin1String("/")) || name.startsWith(QLatin1String("Version"));
 }

@@ -53,7 +53,8 @@ TEST(ProgramWindows, AreCreatedInTheirOrderWithTheMainWindowFirst)
     const QStringList order{QStringLiteral("T_Main"), QStringLiteral("T_Einstellungen"),
                             QStringLiteral("T_Info"), QStringLiteral("T_Konfig"),
                             QStringLiteral("T_Suchen"), QStringLiteral("T_RS232"),
-                            QStringLiteral("T_tabelle"), QStringLiteral("T_Doctor")};
+                            QStringLiteral("T_tabelle"), QStringLiteral("T_Doctor"),
+                            QStringLiteral("T_Proofread")};
     QStringList created;
     for (const QPointer<QWidget>& w : windows.created) {
         ASSERT_FALSE(w.isNull());

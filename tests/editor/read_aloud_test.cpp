@@ -7,6 +7,7 @@
 #include "editor/spoken_word_marker.h"
 #include "editor/status_line.h"
 #include "editor/scan_quality.h"
+#include "language/t_base_multi_lang.h"
 #include "language/t_multi_lang.h"
 #include "main_window_fixture.h"
 #include "speech/fake_speech.h"
@@ -41,6 +42,7 @@ protected:
         hooks.penTextLanguage = [this] { return penLanguage; };
         hooks.dictionaryLanguage = [this] { return dictionaryLanguage; };
         commands->setHooks(hooks);
+        commands->followLanguage();
         window->resize(500, 300);
         window->show();
         window->activateWindow();
@@ -89,8 +91,7 @@ TEST_F(ReadAloud, TheCommandSitsInTheMenusTheToolBarAndTheContextMenu)
     QAction* save = window->action(QStringLiteral("AlsAudioSpeichern"));
     ASSERT_TRUE(read && stop && save);
     EXPECT_EQ(read->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
-    EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::Key_Escape));
-    EXPECT_FALSE(stop->isEnabled());  // Escape belongs to others while nothing is read
+    EXPECT_TRUE(stop->shortcut().isEmpty());  // Escape belongs to others while nothing is read
     auto* edit = window->menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
     auto* file = window->menuBar()->findChild<QMenu*>(QStringLiteral("Datei1"));
     ASSERT_TRUE(edit && file);
@@ -122,7 +123,7 @@ TEST_F(ReadAloud, ReadsFromTheCaretAndMarksTheWordWithoutEditing)
     EXPECT_FALSE(commands->highlight().markRects().isEmpty());
     EXPECT_TRUE(commands->statusLabel()->isVisible());
     EXPECT_EQ(commands->statusLabel()->text(), QStringLiteral("Vorlesen"));
-    EXPECT_TRUE(window->action(QStringLiteral("VorlesenBeenden"))->isEnabled());
+    EXPECT_EQ(window->action(QStringLiteral("VorlesenBeenden"))->shortcut(), QKeySequence(Qt::Key_Escape));
     play(FakeEngine::kSamplesPerWord);
     EXPECT_EQ(marked(), QStringLiteral("drei"));
     // The mark is painted, not written: no undo step, no change, caret where it was.
@@ -162,7 +163,7 @@ TEST_F(ReadAloud, TheSameKeyPausesAndResumesAndEscapeStops)
     EXPECT_TRUE(out.closed);
     EXPECT_EQ(commands->highlight().length(), 0);
     EXPECT_FALSE(commands->statusLabel()->isVisible());
-    EXPECT_FALSE(window->action(QStringLiteral("VorlesenBeenden"))->isEnabled());
+    EXPECT_TRUE(window->action(QStringLiteral("VorlesenBeenden"))->shortcut().isEmpty());
 }
 
 TEST_F(ReadAloud, TypingStopsTheReadingAndKeepsWhatWasTyped)
@@ -304,6 +305,23 @@ TEST_F(ReadAloud, CancelOrAFailedWriteLeavesTheOldFile)
     ASSERT_EQ(prompts.count(ShownPrompt::Message), 1);
     EXPECT_TRUE(prompts.lastText(ShownPrompt::Message).contains(folder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+} // namespace
+} // namespace vellix::test
+
+namespace vellix::test {
+namespace {
+
+TEST_F(ReadAloud, TheStatusLineSaysItInTheInterfaceLanguage)
+{
+    setText(QStringLiteral("eins zwei"));
+    caretAt(0);
+    window->action(QStringLiteral("Vorlesen"))->trigger();
+    TBaseMultiLang::SetGlobalLanguage(1);
+    EXPECT_EQ(commands->statusLabel()->text(), QStringLiteral("Reading aloud"));
+    TBaseMultiLang::SetGlobalLanguage(0);
+    EXPECT_EQ(commands->statusLabel()->text(), QStringLiteral("Vorlesen"));
 }
 
 } // namespace

@@ -210,7 +210,7 @@ TEST_F(EinstellungenTest, OkWritesTheRecordAndClosingRederivesTheLink)
     const QStringList keys = settingsKeys();
     ASSERT_GE(keys.size(), 4);
     EXPECT_EQ(keys.mid(0, 4), (QStringList{"ComPort", "Trennzeichen1", "speed0to8", "SprachePC"}));
-    EXPECT_EQ(keys.last(), "Uebersetzungszeilen");
+    EXPECT_EQ(keys.last(), "Buchstabieren");  // the reading-aloud keys follow the original ones
     const PrivateProfile ini(settingsFilePath());
     EXPECT_EQ(ini.readInteger("TAVIK", "Trennzeichen1", -5), 0);
     EXPECT_EQ(ini.readInteger("TAVIK", "Schrifthoehe1", -5), 20);
