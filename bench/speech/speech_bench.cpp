@@ -13,10 +13,14 @@
 #include "speech/espeak_engine.h"
 #include "speech/read_aloud_controller.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -111,9 +115,11 @@ QString sentences(int words)
 void FirstSample(benchmark::State& state)
 {
     QTextDocument doc;
-    QString text = sentences(160000);
+    QString text = sentences(180000);
     text.truncate(1000000);
     doc.setPlainText(text);
+    // The text window has laid its document out long before the command; so does this one.
+    doc.documentLayout();
     TimedEngine engine;
     engine.sampleRate();  // the synthesiser's one-time start is not the command's
     PacedOutput* output = nullptr;
@@ -125,8 +131,13 @@ void FirstSample(benchmark::State& state)
     controller.setVoice({QStringLiteral("de"), {}, 175});
     for (auto _ : state) {
         controller.start(&doc, 0, doc.characterCount());
-        while (output->written == 0)
+        // Polled every millisecond (the program's timer steps every 30): a busy loop would
+        // take the processor from the synthesiser's thread on a loaded machine.
+        controller.pump();
+        while (output->written == 0) {
+            QThread::msleep(1);
             controller.pump();
+        }
         state.PauseTiming();
         controller.stop();
         state.ResumeTiming();
@@ -171,8 +182,9 @@ void Speaking(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         controller.start(&doc, 0, doc.characterCount());
-        while (clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
         controller.stop();
         wall += clock.nsecsElapsed() / 1e9;
         besideSynthesis += (processCpuSeconds() - cpu0) - (engine.cpu - synth0);

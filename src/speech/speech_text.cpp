@@ -41,6 +41,9 @@ SpeechText::SpeechText(const QTextDocument& document, int from, int to)
     from = std::clamp(from, 0, last);
     to = std::clamp(to, from, last);
     end_ = to;
+    // One allocation for the whole range: growing block by block would copy a long text
+    // over and over.
+    text_.reserve(to - from);
     for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
          block = block.next()) {
         const int start = std::max(from, block.position());
@@ -51,7 +54,6 @@ SpeechText::SpeechText(const QTextDocument& document, int from, int to)
         const QString chars = block.text();
         const int offset = start - block.position();
         const int count = stop - start;
-        text_.reserve(text_.size() + count);
         for (int i = 0; i < count; ++i)
             text_.append(offset + i < chars.size() ? spoken(chars.at(offset + i)) : QLatin1Char('\n'));
     }
