@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the reader makes of the input, the writer must write it so that reading it again
-// gives the same paragraphs, text and formatting.
+// gives the same paragraphs, text and formatting, the pen's quality classes included.
 #include "editor/rtf_reader.h"
 #include "editor/rtf_writer.h"
+#include "editor/scan_quality.h"
 #include "fuzz_application.h"
 
 #include <QByteArray>
@@ -38,11 +39,12 @@ QString describe(const QTextDocument& doc)
             QString family = f.fontFamilies().toStringList().value(0);
             if (family.isEmpty())
                 family = defaultFamily; // written as the document's default font
-            const QString key = QStringLiteral("{%1|%2|%3|%4%5%6%7}")
+            const QString key = QStringLiteral("{%1|%2|%3|%4%5%6%7|q%8}")
                                     .arg(family).arg(f.fontPointSize())
                                     .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name() : QString())
                                     .arg(f.fontWeight() > QFont::Medium).arg(f.fontItalic())
-                                    .arg(f.fontUnderline()).arg(f.fontStrikeOut());
+                                    .arg(f.fontUnderline()).arg(f.fontStrikeOut())
+                                    .arg(vellix::scanQuality(f));
             if (key != lastKey)
                 out += key;
             lastKey = key;

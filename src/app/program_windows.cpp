@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_windows.h"
 
+#include "doubt_marks.h"
+
 #include "editor/editing_aids.h"
 #include "editor/rich_edit.h"
 #include "editor/t_info.h"
@@ -24,6 +26,7 @@
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
 #include "editor/read_aloud_commands.h"
+#include "editor/spoken_word_marker.h"
 #include "speech/espeak_engine.h"
 #include "speech/qt_audio_output.h"
 
@@ -269,6 +272,14 @@ void createReadAloud(ProgramWindows& w)
     }
     commands->setHooks(std::move(hooks));
     commands->followLanguage();
+    // The text window shows one source of marks: the spoken word's, with the doubtful words
+    // beneath it.
+    if (ProofingContext* proofing = w.proofing.get()) {
+        RichEdit* text = main->RichEdit1;
+        commands->highlight().setUnderlyingSource([text, proofing](int from, int to) {
+            return to <= from ? std::vector<TextMarker>{} : doubtMarks(proofing->finder(), *text->document(), from, to);
+        });
+    }
     // The voice list needs the synthesiser started, which can wait until the window shows.
     QTimer::singleShot(0, e, [e] { e->setVoiceVariants(speech::EspeakEngine::variants()); });
 }
@@ -281,6 +292,7 @@ void createProofread(ProgramWindows& w)
     w.proofing = std::make_unique<ProofingContext>();
     ProofingContext* proofing = w.proofing.get();
     main->setProofing(proofing);
+    showDoubtfulWords(main->RichEdit1, w.info.get(), *proofing);
     w.proofread = std::make_unique<T_Proofread>(main->RichEdit1, *proofing, main);
     T_Proofread* proofread = finishLoading(w, w.proofread.get(), "T_Proofread");
     proofread->followLanguage();

@@ -9,7 +9,8 @@
 //
 // The implementation is spread over a few files by concern: rich_edit.cpp (text, positions,
 // selection, attributes), rich_edit_io.cpp (files and RTF), rich_edit_layout.cpp (tab stops,
-// find, line count) and rich_edit_print.cpp (printing).
+// find, line count), rich_edit_print.cpp (printing), rich_edit_markers.cpp (marks drawn over
+// the text that are no part of it) and editing_clipboard.cpp (what copy and paste carry).
 
 #include "text_marker.h"
 

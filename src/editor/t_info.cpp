@@ -2,6 +2,8 @@
 #include "t_info.h"
 
 #include "language/component_texts.h"
+#include "language/t_base_multi_lang.h"
+#include "quality_counts.h"
 #include "platform/desktop.h"
 #include "platform/help.h"
 #include "platform/prompts.h"
@@ -198,8 +200,32 @@ T_Info::T_Info(RichEdit* richEdit1, QWidget* parent)
     counts->addWidget(zeichenGeladen, 1, 1);
     counts->addWidget(Label3, 2, 0);
     counts->addWidget(Zeilen, 2, 1);
+    // How well the pen read the text, from the best class down, as the settings list them.
+    static const char* const classNames[4] = {"Schlecht gelesen :", "Mittel gelesen :", "Gut gelesen :",
+                                              "Sehr gut gelesen :"};
+    int row = 3;
+    for (int q = 3; q >= 0; --q, ++row) {
+        L_qualitaet[q] = label(this, QStringLiteral("L_qualitaet%1").arg(q).toLatin1().constData(),
+                               QString::fromUtf8(classNames[q]), right);
+        qualitaet[q] = label(this, QStringLiteral("qualitaet%1").arg(q).toLatin1().constData(), QStringLiteral("0"), right);
+        L_qualitaet[q]->setBuddy(qualitaet[q]);
+        counts->addWidget(L_qualitaet[q], row, 0);
+        counts->addWidget(qualitaet[q], row, 1);
+    }
+    L_ohneQualitaet = label(this, "L_ohneQualitaet", QStringLiteral("Ohne Scan-Qualität (getippt, geprüft) :"), right);
+    ohneQualitaet = label(this, "ohneQualitaet", QStringLiteral("0"), right);
+    L_ohneQualitaet->setBuddy(ohneQualitaet);
+    counts->addWidget(L_ohneQualitaet, row, 0);
+    counts->addWidget(ohneQualitaet, row++, 1);
+    L_zweifel = label(this, "L_zweifel", QStringLiteral("Zweifelhafte Wörter :"), right);
+    zweifel = label(this, "zweifel", QStringLiteral("0"), right);
+    L_zweifel->setBuddy(zweifel);
+    counts->addWidget(L_zweifel, row, 0);
+    counts->addWidget(zweifel, row, 1);
+    L_zweifel->hide();
+    zweifel->hide();
     counts->setColumnStretch(0, 1);
-    counts->setColumnMinimumWidth(1, 90);
+    counts->setColumnMinimumWidth(1, 130);
 
     Schliessen = new QPushButton(QStringLiteral("Schließen"), this);
     Schliessen->setObjectName(QStringLiteral("Schliessen"));
@@ -235,6 +261,20 @@ void T_Info::FormActivate()
     zeichen->setText(QString::number(richEdit1_->textLength()));
     zeichenGeladen->setText(QString::number(charsLoaded_ ? charsLoaded_() : 0));
     Zeilen->setText(QString::number(richEdit1_->lineCount()));
+    const QualityCounts quality = countQualities(*richEdit1_->document());
+    const int language = TBaseMultiLang::GlobalLanguage();
+    for (int q = 0; q < 4; ++q)
+        qualitaet[q]->setText(countWithShare(quality.perClass[q], quality.total(), language));
+    ohneQualitaet->setText(countWithShare(quality.unrated, quality.total(), language));
+    if (doubtfulWords_)
+        zweifel->setText(QString::number(doubtfulWords_()));
+}
+
+void T_Info::setDoubtfulWordsProvider(std::function<int()> provider)
+{
+    doubtfulWords_ = std::move(provider);
+    L_zweifel->setVisible(bool(doubtfulWords_));
+    zweifel->setVisible(bool(doubtfulWords_));
 }
 
 void T_Info::B_mailClick()

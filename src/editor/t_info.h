@@ -2,7 +2,9 @@
 #pragma once
 // T_Info: the program information box. Besides the product name, version and the maker's
 // address it shows three counts about the text window: its characters (a line break counting
-// two), the characters the last fetch from the pen added, and its lines as laid out.
+// two), the characters the last fetch from the pen added, and its lines as laid out. Below
+// them, how well the pen read the text: the characters of each quality class and their share
+// of the text, those without a class, and the number of doubtful words.
 
 #include <QDialog>
 #include <functional>
@@ -23,6 +25,8 @@ public:
 
     // The pen link's count of characters its last fetch added (0 before the first).
     void setCharsLoadedProvider(std::function<int()> provider) { charsLoaded_ = std::move(provider); }
+    // The number of doubtful words of the text; without it the row is not shown.
+    void setDoubtfulWordsProvider(std::function<int()> provider);
 
     // The maker's web address, opened by the address label.
     static QString makerAddress();
@@ -44,6 +48,13 @@ public:
     QLabel* zeichenGeladen = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Zeilen = nullptr;
+    // Per quality class q: L_qualitaet[q] names the class, qualitaet[q] counts it.
+    QLabel* L_qualitaet[4] = {};
+    QLabel* qualitaet[4] = {};
+    QLabel* L_ohneQualitaet = nullptr;
+    QLabel* ohneQualitaet = nullptr;
+    QLabel* L_zweifel = nullptr;
+    QLabel* zweifel = nullptr;
     QPushButton* Schliessen = nullptr;
 
 public slots:
@@ -64,6 +75,7 @@ private:
 
     RichEdit* richEdit1_;
     std::function<int()> charsLoaded_;
+    std::function<int()> doubtfulWords_;
 };
 
 } // namespace vellix

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QShortcut>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -146,6 +147,14 @@ void T_Main::connectCommands()
     });
     connect(B_Tavik, &QToolButton::clicked, this, [this] { runGuarded(this, [this] { B_TavikClick(); }); });
 
+    // Marking doubtful words is a switch kept in the settings file.
+    QAction* marks = action(QStringLiteral("ZweifelMarkieren"));
+    marks->setCheckable(true);
+    connect(marks, &QAction::toggled, this, [this](bool on) {
+        RichEdit1->setMarkersShown(on);
+        runGuarded(this, [on] { writeMarkDoubtfulWords(on); });
+    });
+
     connect(StatusLine, &vellix::StatusLine::doubleClicked, this,
             [this] { runGuarded(this, [this] { UebertragungAbbrechenClick(); }); });
 }
@@ -187,6 +196,11 @@ void T_Main::FormCreate()
     }
     animateSuchen->setStopFrame(15);
     animateSuchen->setActive(true);
+    // Set without a signal: reading the setting is no reason to write it.
+    const bool marks = readMarkDoubtfulWords();
+    const QSignalBlocker quiet(action(QStringLiteral("ZweifelMarkieren")));
+    action(QStringLiteral("ZweifelMarkieren"))->setChecked(marks);
+    RichEdit1->setMarkersShown(marks);
 }
 
 void T_Main::setCaption(const QString& caption)

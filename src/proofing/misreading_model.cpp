@@ -74,8 +74,8 @@ MisreadingModel::MisreadingModel()
     c.push_back({"ri", "n", 1.2});
     c.push_back({"rn", "n", 1.4});
     c.push_back({"fi", "h", 1.4});
-    // Strokes: l, 1, I, |, i, !, t, f.
-    const QStringList strokes{"l", "1", "I", "|", "i", "!"};
+    // Strokes: l, 1, I, |, i.
+    const QStringList strokes{"l", "1", "I", "|", "i"};
     for (qsizetype a = 0; a < strokes.size(); ++a)
         for (qsizetype b = a + 1; b < strokes.size(); ++b)
             addBothWays(c, strokes[a], strokes[b], 0.6);
@@ -186,13 +186,19 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
     struct Variant {
         QString text;
         std::vector<int> quality;
+        double cost = 0;  // of the edit that made it, weighted by the quality it touched
     };
+    // A dictionary look-up of an odd compound can take a while; the likeliest variants are
+    // looked up first and the search ends after a fixed number of look-ups, so that one
+    // word never holds up the walk.
+    int budget = kLookupBudget;
     QSet<QString> seen{scanned};
     QStringList found;
     auto consider = [&](Variant&& v, std::vector<Variant>* keep) {
-        if (v.text.isEmpty() || seen.contains(v.text))
+        if (v.text.isEmpty() || seen.contains(v.text) || budget <= 0)
             return;
         seen.insert(v.text);
+        --budget;
         if (accept(v.text))
             found << v.text;
         if (keep)
@@ -203,8 +209,8 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
                q[static_cast<size_t>(k)] <= threshold;
     };
     // Replaces count characters at i by text, the new ones rated as the lowest replaced.
-    auto replaced = [](const Variant& v, qsizetype i, qsizetype count, const QString& text) {
-        Variant r{v.text, v.quality};
+    auto replaced = [](const Variant& v, qsizetype i, qsizetype count, const QString& text, double cost) {
+        Variant r{v.text, v.quality, v.cost};
         // A lost character put back is rated as its neighbours.
         const qsizetype from = count > 0 ? i : i - 1;
         const qsizetype to = count > 0 ? i + count : i + 1;
@@ -214,6 +220,7 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
             if (qk >= 0)
                 q = q < 0 ? qk : std::min(q, qk);
         }
+        r.cost += cost * qualityWeight(q);
         r.text.replace(i, count, text);
         r.quality.erase(r.quality.begin() + i, r.quality.begin() + i + count);
         r.quality.insert(r.quality.begin() + i, static_cast<size_t>(text.size()), q);
@@ -224,10 +231,10 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
         for (qsizetype i = 0; i < n; ++i) {
             for (const Confusion& c : confusions_)
                 if (QStringView(v.text).mid(i, c.seen.size()) == c.seen)
-                    consider(replaced(v, i, c.seen.size(), c.truth), keep);
+                    consider(replaced(v, i, c.seen.size(), c.truth, c.cost), keep);
             const bool doubled = i + 1 < n && v.text[i] == v.text[i + 1];
             if (doubled || firstStep)
-                consider(replaced(v, i, 1, QString()), keep);
+                consider(replaced(v, i, 1, QString(), doubled ? kDoubledCharacter : kExtraCharacter), keep);
         }
         if (!firstStep)
             return;
@@ -236,7 +243,7 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
                 continue;
             for (QChar letter : alphabet_) {
                 const bool upper = i == 0 && n > 0 && v.text[0].isUpper();
-                consider(replaced(v, i, 0, QString(upper ? letter.toUpper() : letter)), keep);
+                consider(replaced(v, i, 0, QString(upper ? letter.toUpper() : letter), kLostCharacter), keep);
             }
         }
     };
@@ -245,6 +252,8 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
                                      : std::vector<int>(static_cast<size_t>(scanned.size()), -1)};
     std::vector<Variant> firstRound;
     expand(start, &firstRound, true);
+    std::stable_sort(firstRound.begin(), firstRound.end(),
+                     [](const Variant& a, const Variant& b) { return a.cost < b.cost; });
     for (const Variant& v : firstRound)
         expand(v, nullptr, false);
     return found;

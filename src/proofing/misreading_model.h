@@ -46,7 +46,8 @@ public:
 
     // Every word up to two misreadings away from `scanned` that `accept` takes (the
     // dictionary), each once. A lost character is only put back next to a doubtful
-    // character, or anywhere in a short word.
+    // character, or anywhere in a short word. The likeliest are looked up first, at most
+    // kLookupBudget of them.
     QStringList candidates(const QString& scanned, const std::vector<int>& quality, int threshold,
                            const std::function<bool(const QString&)>& accept) const;
 
@@ -55,6 +56,8 @@ public:
     static constexpr double kExtraCharacter = 1.6;
     static constexpr double kOtherSubstitution = 2.6;
     static constexpr double kCaseOnly = 0.9;
+    // Dictionary look-ups one word's candidates may take at most.
+    static constexpr int kLookupBudget = 1500;
 
 private:
     std::vector<Confusion> confusions_;

@@ -8,9 +8,9 @@ namespace vellix {
 std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const SpellChecker& checker,
                                                int threshold, int limit) const
 {
-    // The dictionary's own suggestions are costly to make; the model's candidates come first,
-    // and the dictionary is asked only when they are few.
-    constexpr int kEnoughCandidates = 3;
+    // The dictionary's own suggestions cost up to a second a word (Hunspell searches until
+    // its time limit): it is asked only when the model finds no candidate at all.
+    constexpr int kEnoughCandidates = 1;
     QStringList words = model_.candidates(word.text, word.quality, threshold,
                                           [&](const QString& w) { return checker.isCorrect(w); });
     const bool wordIsRight = checker.isCorrect(word.text);

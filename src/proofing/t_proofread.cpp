@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -257,6 +258,7 @@ void T_Proofread::showWord(const DoubtfulWord& word)
 {
     current_ = word;
     selectInText(text_, word.position, word.length);
+    keepClearOf(word);
     const auto inText = DoubtFinder::wordAt(*text_->document(), word.position);
     const QString shown = currentWordText();
     Word->setText(shown);
@@ -276,6 +278,29 @@ void T_Proofread::showWord(const DoubtfulWord& word)
     Replacement->setFocus();
     Replacement->selectAll();
     announce(shown + QStringLiteral(": ") + reasonText(word));
+}
+
+// The window must not hide the word it talks about: when it covers the word, it moves
+// below the word's line, or above it where the screen ends.
+void T_Proofread::keepClearOf(const DoubtfulWord& word)
+{
+    if (!isVisible())
+        return;
+    QTextCursor from(text_->document());
+    from.setPosition(word.position);
+    QTextCursor to(text_->document());
+    to.setPosition(word.position + word.length);
+    const QRect inView = text_->cursorRect(from).united(text_->cursorRect(to));
+    const QRect onScreen(text_->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(onScreen))
+        return;
+    const QRect room = screen() ? screen()->availableGeometry() : QRect(frame.topLeft(), frame.size());
+    constexpr int kGap = 8;
+    int top = onScreen.bottom() + kGap;
+    if (top + frame.height() > room.bottom())
+        top = std::max(room.top(), onScreen.top() - kGap - frame.height());
+    move(frame.left(), top);
 }
 
 void T_Proofread::showNothing()

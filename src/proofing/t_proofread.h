@@ -82,6 +82,7 @@ private:
     QLabel* message(const char* name, const char* text);
     void walkFrom(int position);
     void showWord(const DoubtfulWord& word);
+    void keepClearOf(const DoubtfulWord& word);
     void showNothing();
     void announce(const QString& text);
     QString reasonText(const DoubtfulWord& word) const;

@@ -69,6 +69,16 @@ void writeWindowPosition(const WindowPosition& position)
     ini.flush();
 }
 
+bool readMarkDoubtfulWords()
+{
+    return PrivateProfile(settingsFilePath()).readBool(settingsSection(), QStringLiteral("ZweifelMarkieren"), true);
+}
+
+void writeMarkDoubtfulWords(bool on)
+{
+    PrivateProfile(settingsFilePath()).writeBool(settingsSection(), QStringLiteral("ZweifelMarkieren"), on);
+}
+
 WindowPosition windowPositionOf(const QWidget& window)
 {
     return {window.x(), window.y(), window.width(), window.height()};

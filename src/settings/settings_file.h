@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's settings file VellixPC.ini: where it lives, its one section, and the keys
-// that are read outside the settings dialog (the serial device of a COM number and the
-// remembered main-window position).
+// that are read outside the settings dialog (the serial device of a COM number, the
+// remembered main-window position and whether doubtful words are marked).
 
 #include <QRect>
 #include <QString>
@@ -42,5 +42,10 @@ WindowPosition windowPositionOf(const QWidget& window);
 // Moves and sizes the window; a position that no screen shows any more (a monitor that was
 // unplugged) is pulled back onto the nearest screen.
 void applyWindowPosition(QWidget& window, const WindowPosition& position);
+
+// Whether the text window marks doubtful words ("ZweifelMarkieren"; on unless switched off).
+// The write raises vellix::Error when it is refused.
+bool readMarkDoubtfulWords();
+void writeMarkDoubtfulWords(bool on);
 
 } // namespace vellix

@@ -4,6 +4,8 @@
 #include "editor/t_suchen.h"
 
 #include "editor/rich_edit.h"
+#include "editor/scan_quality.h"
+#include "language/t_base_multi_lang.h"
 #include "support/recording_desktop.h"
 #include "support/scripted_prompts.h"
 
@@ -159,6 +161,53 @@ TEST_F(InfoTest, ShowsTheCountsOnEveryOpening)
     EXPECT_EQ(info.Zeilen->text(), QStringLiteral("1"));
 }
 
+TEST_F(InfoTest, ShowsHowWellThePenReadTheTextAndTheDoubtfulWords)
+{
+    // Eight characters in two paragraphs: very good 3, good 1, bad 2, typed 2.
+    const char* classes = "3332-00-";
+    const QString text = QStringLiteral("abcd\nefgh");
+    int c = 0;
+    for (QChar ch : text) {
+        if (ch == u'\n') {
+            edit.insertFormatted(QStringLiteral("\n"), QTextCharFormat());
+            continue;
+        }
+        QTextCharFormat f;
+        vellix::setScanQuality(f, classes[c] == '-' ? vellix::kNoScanQuality : classes[c] - '0');
+        edit.insertFormatted(QString(ch), f);
+        ++c;
+    }
+    struct Expected {
+        int language;
+        const char* good;
+        const char* bad;
+        const char* unrated;
+    } cases[] = {{1, "3 (37.5 %)", "2 (25.0 %)", "2 (25.0 %)"}, {0, "3 (37,5 %)", "2 (25,0 %)", "2 (25,0 %)"}};
+    for (const Expected& e : cases) {
+        vellix::TBaseMultiLang::SetGlobalLanguage(quint8(e.language));
+        info.show();
+        EXPECT_EQ(info.qualitaet[3]->text(), QString::fromUtf8(e.good));
+        EXPECT_EQ(info.qualitaet[2]->text(), e.language == 1 ? QStringLiteral("1 (12.5 %)") : QStringLiteral("1 (12,5 %)"));
+        EXPECT_EQ(info.qualitaet[1]->text(), e.language == 1 ? QStringLiteral("0 (0.0 %)") : QStringLiteral("0 (0,0 %)"));
+        EXPECT_EQ(info.qualitaet[0]->text(), QString::fromUtf8(e.bad));
+        EXPECT_EQ(info.ohneQualitaet->text(), QString::fromUtf8(e.unrated));
+        info.hide();
+    }
+    vellix::TBaseMultiLang::SetGlobalLanguage(1);
+
+    // The doubtful words come from whoever finds them, asked at every opening.
+    EXPECT_FALSE(info.zweifel->isVisibleTo(&info));
+    int doubtful = 4;
+    info.setDoubtfulWordsProvider([&] { return doubtful; });
+    info.show();
+    EXPECT_TRUE(info.zweifel->isVisible());
+    EXPECT_EQ(info.zweifel->text(), QStringLiteral("4"));
+    info.hide();
+    doubtful = 0;
+    info.show();
+    EXPECT_EQ(info.zweifel->text(), QStringLiteral("0"));
+}
+
 TEST_F(InfoTest, LineCountFollowsTheWindowWidthWithWordWrap)
 {
     edit.setText(QStringLiteral("word ").repeated(200) + QStringLiteral("\nlast line"));
@@ -203,7 +252,8 @@ TEST_F(InfoTest, ShowsProductAndVersion)
 }
 
 // The box keeps its designed size unless its texts need more; the credits then show every
-// line without scrolling, whatever their number and length.
+// line without scrolling, whatever their number and length. The rows on the quality of the
+// text make it taller than designed, by the same for every credits.
 TEST_F(InfoTest, GrowsToShowEveryCreditLine)
 {
     auto* roles = info.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
@@ -217,6 +267,7 @@ TEST_F(InfoTest, GrowsToShowEveryCreditLine)
          QStringLiteral("Textes d'aide"), QStringLiteral("Test"), QStringLiteral("Interface utilisateur"),
          QStringLiteral("Équipe de développement VELLIX, avec les remerciements à tous les utilisateurs")},
     };
+    int longHeight = 0;
     for (const QStringList& lines : texts) {
         roles->setPlainText(lines.join(QLatin1Char('\n')));
         names->setPlainText(lines.join(QLatin1Char('\n')));
@@ -228,12 +279,14 @@ TEST_F(InfoTest, GrowsToShowEveryCreditLine)
             EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0) << lines.size() << " lines";
             EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << lines.constLast().toStdString();
         }
+        longHeight = info.height();
         info.hide();
     }
-    // Short credits leave the box at its designed size.
+    // Short credits leave the box at its designed width, and shorter than long ones.
     roles->setPlainText(QStringLiteral("Pen"));
     names->setPlainText(QStringLiteral("Team"));
     info.show();
-    EXPECT_EQ(info.size(), QSize(489, 380));
+    EXPECT_EQ(info.width(), 489);
+    EXPECT_LT(info.height(), longHeight);
     info.hide();
 }

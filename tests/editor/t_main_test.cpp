@@ -13,6 +13,7 @@
 #include "settings/settings_file.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -62,7 +63,7 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
         {"EditMenu", {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                       "EditSelectallItem", "EditFindItem", "N2", "EditUmbruch", "Tabulatorweite",
                       "Tabellenbearbeitung", "Format1", "http1", "N8", "CheckText", "NextDoubt",
-                      "PreviousDoubt", "N10", "Vorlesen", "VorlesenBeenden"}},
+                      "PreviousDoubt", "ZweifelMarkieren", "N10", "Vorlesen", "VorlesenBeenden"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
@@ -91,6 +92,9 @@ TEST_F(MainWindowTest, MenuItemsCarryCaptionShortcutAndHelpContext)
         {"EditUmbruch", "&Umbruch", "", 9},
         {"Tabulatorweite", "&Tabulatorweite", "Ctrl+T", 9},
         {"Format1", "Schri&ft...", "", 0},
+        {"CheckText", "Text &prüfen...", "F7", 12},
+        {"NextDoubt", "&Nächstes zweifelhaftes Wort", "F8", 12},
+        {"PreviousDoubt", "Vo&riges zweifelhaftes Wort", "Shift+F8", 12},
         {"TavikLesen", "Text &holen", "", 4},
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "", 4},
         {"PCEinstellungen", "&PC-Einstellungen...", "", 3},
@@ -130,7 +134,8 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     const std::pair<QToolButton*, const char*> wiring[] = {
         {window->B_Cut, "EditCutItem"}, {window->B_Copy, "EditCopyItem"},
         {window->B_insert, "EditPasteItem"}, {window->B_Umbruch, "EditUmbruch"},
-        {window->B_tab, "Tabulatorweite"}, {window->B_Loeschen, "TavikLoeschen"},
+        {window->B_tab, "Tabulatorweite"}, {window->B_Pruefen, "CheckText"},
+        {window->B_Loeschen, "TavikLoeschen"},
     };
     for (const auto& [button, command] : wiring) {
         QSignalSpy spy(window->action(QLatin1String(command)), &QAction::triggered);
@@ -393,6 +398,35 @@ TEST_F(MainWindowTest, RememberedPositionWithOnlyTheSwitchUsesTheDefaults)
     makeWindow();
     EXPECT_EQ(window->pos(), QPoint(1, 1));
     EXPECT_EQ(window->size(), QSize(500, 360));
+}
+
+TEST_F(MainWindowTest, MarkingDoubtfulWordsIsASwitchKeptInTheSettingsFile)
+{
+    QAction* marks = window->action(QStringLiteral("ZweifelMarkieren"));
+    ASSERT_NE(marks, nullptr);
+    // On until the user switches it off; starting the window writes nothing.
+    EXPECT_TRUE(marks->isCheckable());
+    EXPECT_TRUE(marks->isChecked());
+    EXPECT_TRUE(text().markersShown());
+    EXPECT_FALSE(QFile::exists(settingsFilePath()));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    text().setFocus();
+    QTest::keyClick(window.get(), Qt::Key_B, Qt::AltModifier); // the Edit menu
+    QMenu* edit = window->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    ASSERT_EQ(QApplication::activePopupWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_Z); // its item "&Zweifelhafte Wörter markieren"
+    EXPECT_FALSE(marks->isChecked());
+    EXPECT_FALSE(text().markersShown());
+    EXPECT_TRUE(readAll(settingsFilePath()).contains("ZweifelMarkieren=0"));
+
+    makeWindow();
+    EXPECT_FALSE(window->action(QStringLiteral("ZweifelMarkieren"))->isChecked());
+    EXPECT_FALSE(text().markersShown());
+    window->action(QStringLiteral("ZweifelMarkieren"))->trigger();
+    EXPECT_TRUE(text().markersShown());
+    EXPECT_TRUE(readAll(settingsFilePath()).contains("ZweifelMarkieren=1"));
 }
 
 TEST_F(MainWindowTest, WithoutRememberedPositionTheWindowIsCentred)

@@ -132,7 +132,7 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
-    TableExpectation{"T_Main", 175, keys(
+    TableExpectation{"T_Main", 177, keys(
         "%Form% SpeedButton11 SpeedButton12 StatusLine B_Diagnose SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
         "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
         "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "
@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
         "HelpContentsItem "
         "HelpSearchItem N3 HelpAboutItem Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 N7 "
         "up1zeilenumbruch Tabulatorbreite1 Tabellenbearbeitung1 animateSuchen B_tab Format1 Format2 "
-        "@fontColour @fontColours @fontCustomColour @fontOtherColour tx_schriftart tx_ende tx_verwerfen OpenDialog SaveDialog tx_ueberschreiben http1 http "
-        "B_Pruefen N8 CheckText NextDoubt PreviousDoubt N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt "
+        "@fontColour @fontColours @fontCustomColour @fontOtherColour tx_schriftart tx_ende tx_verwerfen OpenDialog SaveDialog tx_ueberschreiben http1 http B_Pruefen N8 "
+        "CheckText NextDoubt PreviousDoubt N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt ZweifelMarkieren "
         "B_Vorlesen AlsAudioSpeichern N10 Vorlesen VorlesenBeenden N11 Vorlesen1 @vorleseLaeuft @vorlesePause "
         "@vorleseKeinGeraet @vorleseKeineSprache @vorleseKeineStimme @audioTitel @audioWav @audioOgg "
         "@audioFortschritt @audioAbbrechen @audioKodierfehler")},
@@ -154,9 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
         "schrifthoehe1 schrifthoehe2 schrifthoehe3 BoxEdit SchriftMonospace Trennzeichen showSize showFarbe "
         "L_datendir @newDir fensterpos showtransmit datenDir SpeedButton1 ComPort TabSheet3 L_VorleseStimme "
         "@vorleseStandard L_VorleseTempo VorleseTempo Buchstabieren")},
-    TableExpectation{"T_Info", 34, keys(
+    TableExpectation{"T_Info", 40, keys(
         "%Form% Schliessen Panel1 ProductName L_hinweis L_mitwirkende Memo1 B_mail Memo2 Label1 Label2 "
-        "zeichenGeladen Label3 L_mail L_patent")},
+        "zeichenGeladen Label3 L_mail L_patent L_qualitaet3 L_qualitaet2 L_qualitaet1 L_qualitaet0 "
+        "L_ohneQualitaet L_zweifel")},
     TableExpectation{"T_Konfig", 35, keys(
         "%Form% Panel1 L_version L_zielsprache L_CyMenuesprache GroupBox1 RB_uebersetzen RB_texterfassung "
         "L_CyTextausrichtung B_Abbruch B_OK Ausrichtung L_Quellsprache L_CyTextausrichtung L_Speicher L_suche "
@@ -262,7 +263,7 @@ TEST(BuiltInTables, AcceleratorsAreUniqueWithinEachMenuInEveryLanguage)
         keys("Datei1 EditMenu TavikMenu ExtrasMenu HelpMenu"),
         keys("Neu1 ffnen1 Speichern1 Speichernunter1 Drucken1 Druckereinrichtung1 Beenden1"),
         keys("EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem EditUmbruch "
-             "Tabulatorweite Tabellenbearbeitung Format1 http1"),
+             "Tabulatorweite Tabellenbearbeitung Format1 http1 CheckText NextDoubt PreviousDoubt ZweifelMarkieren"),
         keys("TavikLesen TavikLoeschen UebertragungAbbrechen"),
         keys("PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"),
         keys("HelpContentsItem HelpSearchItem HelpAboutItem"),

@@ -58,8 +58,8 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
         {"Datei1", "Neu1 ffnen1 Speichern1 Speichernunter1 AlsAudioSpeichern -N4 Drucken1 Druckereinrichtung1 -N1 "
                    "Beenden1"},
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
-                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt "
-                     "PreviousDoubt -N10 Vorlesen VorlesenBeenden"},
+                     "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt PreviousDoubt "
+                     "ZweifelMarkieren -N10 Vorlesen VorlesenBeenden"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
         {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},

@@ -192,6 +192,26 @@ TEST_F(ProofreadWindow, EnglishWalkFromTheCaretWrapsAroundAndStopsWhereItBegan)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(ProofreadWindow, ChangeAllAndIgnoreAllActOnEveryOccurrence)
+{
+    if (!hasDictionary("de_DE"))
+        GTEST_SKIP() << "German dictionary not installed";
+    fetch({{"Ein Hau5, noch ein Hau5 und Vellix. Vellix ", 3}, {"hi", 3}, {"l", 0}, {"ft.", 3}});
+    startWithF7();
+    EXPECT_EQ(dialog->Word->text(), "Hau5");
+    pressInDialog(Qt::Key_A);  // &Alle ändern
+    EXPECT_TRUE(text().startsWith("Ein Haus, noch ein Haus und"));
+    EXPECT_EQ(dialog->Word->text(), "Vellix");
+    pressInDialog(Qt::Key_G);  // Alle i&gnorieren: the second "Vellix" is passed by
+    EXPECT_EQ(dialog->Word->text(), "hilft");
+    EXPECT_EQ(dialog->Reason->text(), "Unsicher gelesen");
+    pressInDialog(Qt::Key_I);
+    EXPECT_FALSE(dialog->current().has_value());
+    // Both changes go back in one step.
+    main->RichEdit1->undo();
+    EXPECT_TRUE(text().startsWith("Ein Hau5, noch ein Hau5 und"));
+}
+
 TEST_F(ProofreadWindow, F8AndShiftF8SelectTheNextAndPreviousDoubtfulWord)
 {
     if (!hasDictionary("de_DE"))

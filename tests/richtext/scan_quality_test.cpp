@@ -189,6 +189,11 @@ TEST_F(ScanQualityKeys, TextFromOtherProgramsAndTypedTextHaveNoClass)
     QTest::keyClicks(&edit_, QStringLiteral("z"));
     EXPECT_EQ(edit_.text(), u("abxyhztt"));
     EXPECT_EQ(qualitiesOf(*edit_.document()), u("12------"));
+
+    // Text the program hands in (the table editor puts its cells back so) was not read either.
+    edit_.setSelStart(1);
+    edit_.setSelText(QStringLiteral("T"));
+    EXPECT_EQ(qualitiesOf(*edit_.document()), u("1-2------"));
 }
 
 TEST(ScanQuality, WordProcessorsReadTheFileWithTheSameTextAndColours)
