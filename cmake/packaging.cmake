@@ -97,7 +97,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)            # needs dpkg-shlibdeps (dpkg-d
 #
 # Proofreading opens the Hunspell dictionaries of the five interface languages at run time
 # (British English beside American); libhunspell itself comes through dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), hunspell-de-de, hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-es, hunspell-it, libsqlite3-0 (>= 3.40)")
+#
+# Reading aloud: the synthesiser's voices are data beside its library, and Qt finds its sound
+# output through a plugin of the multimedia package.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6gui6 (>= 6.4), libqt6multimedia6 (>= 6.4), libespeak-ng1, espeak-ng-data, libsndfile1, hunspell-de-de, hunspell-en-us, hunspell-en-gb, hunspell-fr, hunspell-es, hunspell-it, libsqlite3-0 (>= 3.40)")
 # Native Wayland windows (without it Qt runs through XWayland) and Qt's own dialog texts in the
 # interface languages.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")

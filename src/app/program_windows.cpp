@@ -29,6 +29,10 @@
 #include "settings/settings_file.h"
 #include "settings/t_einstellungen.h"
 #include "table/t_tabelle.h"
+#include "editor/read_aloud_commands.h"
+#include "editor/spoken_word_marker.h"
+#include "speech/espeak_engine.h"
+#include "speech/qt_audio_output.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -36,6 +40,8 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -241,6 +247,48 @@ void createDoctor(ProgramWindows& w)
                      });
 }
 
+// Reading aloud: espeak-ng for the voice, the desktop's default sound output for the sound.
+// The pen's text language, once the pen has told it, chooses the voice.
+void createReadAloud(ProgramWindows& w)
+{
+    T_Main* main = w.main.get();
+    T_Einstellungen* e = w.einstellungen.get();
+    T_Konfig* konfig = w.konfig.get();
+    w.speechEngine = std::make_unique<speech::EspeakEngine>();
+    auto* commands = new ReadAloudCommands(main, *w.speechEngine,
+                                           [] { return std::make_unique<speech::QtAudioOutput>(); });
+    ReadAloudHooks hooks;
+    hooks.settings = [e] { return e->record(); };
+    hooks.penTextLanguage = [konfig] { return konfig->penTextLanguage(); };
+    // The proofreading's dictionary and finder: its language is the next best guess of the
+    // text's, and a word it doubts (misspelled or badly scanned) is spelled out.
+    if (ProofingContext* proofing = w.proofing.get()) {
+        hooks.dictionaryLanguage = [proofing] {
+            static const char* const codes[] = {"de", "en", "fr", "es", "it"};
+            for (int i = 0; i < 5; ++i)
+                if (proofing->dictionary().startsWith(QLatin1String(codes[i])))
+                    return i;
+            return -1;
+        };
+        QTextDocument* doc = main->RichEdit1->document();
+        hooks.doubtful = [proofing, doc](int position, int length) {
+            return !proofing->finder().inRange(*doc, position, position + length).empty();
+        };
+    }
+    commands->setHooks(std::move(hooks));
+    commands->followLanguage();
+    // The text window shows one source of marks: the spoken word's, with the doubtful words
+    // beneath it.
+    if (ProofingContext* proofing = w.proofing.get()) {
+        RichEdit* text = main->RichEdit1;
+        commands->highlight().setUnderlyingSource([text, proofing](int from, int to) {
+            return to <= from ? std::vector<TextMarker>{} : doubtMarks(proofing->finder(), *text->document(), from, to);
+        });
+    }
+    // The voice list needs the synthesiser started, which can wait until the window shows.
+    QTimer::singleShot(0, e, [e] { e->setVoiceVariants(speech::EspeakEngine::variants()); });
+}
+
 // The proofreading window, the doubtful-word commands (F8, Shift+F8) and the proofing
 // context they share with the text window.
 void createProofread(ProgramWindows& w)
@@ -339,6 +387,7 @@ ProgramWindows createWindows()
     createDoctor(w);
     createProofread(w);
     createArchive(w);
+    createReadAloud(w);
     return w;
 }
 

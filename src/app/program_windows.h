@@ -30,6 +30,7 @@ class T_Main;
 class T_RS232;
 class T_Suchen;
 class T_tabelle;
+namespace speech { class SpeechEngine; }
 
 struct ProgramWindows {
     ProgramWindows();
@@ -40,6 +41,8 @@ struct ProgramWindows {
     // Declared in creation order, so they are destroyed in the reverse order: the link
     // window ends its connection while the main window and the dialogs still exist.
     std::unique_ptr<HelpWindow> help;
+    // The synthesiser outlives the main window, whose reading-aloud commands use it.
+    std::unique_ptr<speech::SpeechEngine> speechEngine;
     std::unique_ptr<ProofingContext> proofing;  // outlives every window that uses it
     // Outlives every window that stores into it.
     std::unique_ptr<archive::ArchiveKeeper> archiveKeeper;

@@ -6,5 +6,7 @@ list(APPEND VELLIX_EDITOR_SOURCES
   tool_icons.h tool_icons.cpp
   common_file_dialog.h common_file_dialog.cpp
   save_target.h save_target.cpp
-  t_main.h t_main.cpp t_main_ui.cpp t_main_documents.cpp)
-list(APPEND VELLIX_EDITOR_LIBS vellix_settings vellix_language Qt6::Widgets Qt6::PrintSupport)
+  t_main.h t_main.cpp t_main_ui.cpp t_main_documents.cpp
+  spoken_word_marker.h spoken_word_marker.cpp
+  read_aloud_commands.h read_aloud_commands.cpp)
+list(APPEND VELLIX_EDITOR_LIBS vellix_settings vellix_language vellix_speech Qt6::Widgets Qt6::PrintSupport)

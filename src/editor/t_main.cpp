@@ -135,7 +135,8 @@ void T_Main::connectCommands()
         {B_Neu, "Neu1"}, {B_Open, "ffnen1"}, {B_save, "Speichern1"}, {B_Print, "Drucken1"},
         {B_Cut, "EditCutItem"}, {B_Copy, "EditCopyItem"}, {B_insert, "EditPasteItem"},
         {B_suchen, "EditFindItem"}, {B_Umbruch, "EditUmbruch"}, {B_tab, "Tabulatorweite"},
-        {B_tabelle, "Tabellenbearbeitung"}, {B_Pruefen, "CheckText"}, {B_Loeschen, "TavikLoeschen"},
+        {B_tabelle, "Tabellenbearbeitung"}, {B_Pruefen, "CheckText"}, {B_Vorlesen, "Vorlesen"},
+        {B_Loeschen, "TavikLoeschen"},
     };
     for (const auto& [button, name] : buttons)
         connect(button, &QToolButton::clicked, action(QString::fromLatin1(name)), &QAction::trigger);
@@ -167,7 +168,7 @@ QAction* T_Main::action(const QString& name) const
 QList<QToolButton*> T_Main::toolButtons() const
 {
     return {B_Neu, B_Open, B_save, B_Print, B_Cut, B_Copy, B_insert, B_suchen,
-            B_Umbruch, B_tab, B_tabelle, B_Pruefen, B_Tavik, B_Loeschen};
+            B_Umbruch, B_tab, B_tabelle, B_Pruefen, B_Vorlesen, B_Tavik, B_Loeschen};
 }
 
 QPrinter& T_Main::printer()

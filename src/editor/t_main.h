@@ -79,6 +79,7 @@ public:
     QToolButton* B_Umbruch = nullptr;
     QToolButton* B_tab = nullptr;
     QToolButton* B_tabelle = nullptr;
+    QToolButton* B_Vorlesen = nullptr; // reads aloud; a second press pauses and resumes
     QToolButton* B_Pruefen = nullptr;  // proofreading
     QToolButton* B_Tavik = nullptr;
     QToolButton* B_Loeschen = nullptr;

@@ -226,6 +226,9 @@ void T_Main::buildActions()
         {"UebertragungAbbrechen", "Übertragung  &abbrechen", "Übertragung abbrechen|Die laufende Übertragung mit dem Lesestift abbrechen.", 4, nullptr},
         {"PCEinstellungen", "&PC-Einstellungen...", "Grundeinstellungen und Einstellungen zur Textdarstellung vornehmen.", 3, nullptr},
         {"TAVIKKonfigurieren", "Lesestift-Konfiguration...", "Lesestift-Zustände abfragen und Lesestift konfigurieren.", 5, nullptr},
+        {"AlsAudioSpeichern", "Als &Audio speichern...", "Als Audio speichern|Die Markierung oder den ganzen Text vorgelesen in eine Tondatei (WAV oder Ogg Vorbis) speichern.", 13, nullptr},
+        {"Vorlesen", "V&orlesen", "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", 13, "Ctrl+Shift+R"},
+        {"VorlesenBeenden", "Vorlesen been&den", "Vorlesen beenden|Das Vorlesen beenden.", 13, nullptr},
         {"Verbindungsdiagnose", "&Verbindungsdiagnose...", "Verbindungsdiagnose|Die Verbindung zum Lesestift prüfen und zeigen, wie sich Fehler beheben lassen.", 11, nullptr},
         {"Archiv", "&Archiv...", "Archiv|Alle Übertragungen vom Lesestift durchsuchen, ansehen und wieder einfügen.", 12, nullptr},
         {"HelpContentsItem", "&Inhalt...", "Inhalt|Das Inhaltsverzeichnis der Hilfe anzeigen.", 0, nullptr},
@@ -242,12 +245,13 @@ void T_Main::buildMenus()
     struct MenuRow { const char* name; const char* title; int help; QStringList items; };
     // "-Nx" is a separator named Nx.
     const MenuRow menus[] = {
-        {"Datei1", "&Datei", 7, {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "-N4", "Drucken1",
+        {"Datei1", "&Datei", 7, {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "AlsAudioSpeichern", "-N4", "Drucken1",
                                  "Druckereinrichtung1", "-N1", "Beenden1"}},
         {"EditMenu", "&Bearbeiten", 7, {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                                        "EditSelectallItem", "EditFindItem", "-N2", "EditUmbruch", "Tabulatorweite",
                                        "Tabellenbearbeitung", "Format1", "http1", "-N8", "CheckText",
-                                       "NextDoubt", "PreviousDoubt", "ZweifelMarkieren"}},
+                                       "NextDoubt", "PreviousDoubt", "ZweifelMarkieren", "-N10",
+                                       "Vorlesen", "VorlesenBeenden"}},
         {"TavikMenu", "&Lesestift", 1, {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", "&Extras", 7, {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose", "Archiv"}},
         {"HelpMenu", "&Hilfe", 1, {"HelpContentsItem", "HelpSearchItem", "-N3", "HelpAboutItem"}},
@@ -296,6 +300,8 @@ void T_Main::buildContextMenu()
         {"Up1CheckText", "Text prüfen...", "CheckText"},
         {"Up1NextDoubt", "Nächstes zweifelhaftes Wort", "NextDoubt"},
         {"Up1PreviousDoubt", "Voriges zweifelhaftes Wort", "PreviousDoubt"},
+        {"-N11", nullptr, nullptr},
+        {"Vorlesen1", "Vorlesen", "Vorlesen"},
     };
     for (const Row& r : rows) {
         if (r.name[0] == '-') {
@@ -360,6 +366,7 @@ void T_Main::buildSpeedBar()
     B_tab = makeButton("B_tab", ToolIcon::TabWidth, "Tabulatorweite|Tabulatorweite umschalten: schmal, normal, breit.", SpeedBar);
     B_tabelle = makeButton("B_tabelle", ToolIcon::Table, "Tabelle|Den Text oder die Markierung als Tabelle bearbeiten.", SpeedBar);
     B_Pruefen = makeButton("B_Pruefen", ToolIcon::Proofread, "Text prüfen|Den Text Wort für Wort auf unsicher gelesene und falsch geschriebene Wörter prüfen.", SpeedBar);
+    B_Vorlesen = makeButton("B_Vorlesen", ToolIcon::ReadAloud, "Vorlesen|Die Markierung oder den Text ab der Schreibmarke vorlesen; noch einmal: anhalten und weiter.", SpeedBar);
     // The word-wrap button keeps its own up/down state; the menu items do not move it.
     // It starts down, as word wrap is on at start.
     B_Umbruch->setCheckable(true);
@@ -372,6 +379,8 @@ void T_Main::buildSpeedBar()
     for (QToolButton* b : {B_Cut, B_Copy, B_insert}) row->addWidget(b);
     row->addSpacing(8);
     for (QToolButton* b : {B_suchen, B_Umbruch, B_tab, B_tabelle, B_Pruefen}) row->addWidget(b);
+    row->addSpacing(8);
+    row->addWidget(B_Vorlesen);
     row->addStretch(1);
 
     Panel2 = new QFrame(SpeedBar);

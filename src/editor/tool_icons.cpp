@@ -23,6 +23,7 @@ const char* themeName(ToolIcon icon)
     case ToolIcon::WordWrap: return "format-justify-fill";
     case ToolIcon::TabWidth: return "format-indent-more";
     case ToolIcon::Table: return "x-office-spreadsheet";
+    case ToolIcon::ReadAloud: return "audio-volume-high";
     case ToolIcon::Proofread: return "tools-check-spelling";
     case ToolIcon::PenFetch:
     case ToolIcon::PenErase: return nullptr;  // nothing in the themes looks like the pen
@@ -187,6 +188,18 @@ private:
             p.drawLine(QPointF(1.5, 6), QPointF(14.5, 6));
             p.drawLine(QPointF(1.5, 10), QPointF(14.5, 10));
             break;
+        case ToolIcon::ReadAloud: {
+            // A loudspeaker with two sound waves.
+            p.setPen(QPen(ink_, 1));
+            p.setBrush(ink_);
+            const QPointF speaker[] = {{2, 6}, {5, 6}, {9, 2.5}, {9, 13.5}, {5, 10}, {2, 10}};
+            p.drawPolygon(speaker, 6);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(accent_, 1.3));
+            p.drawArc(QRectF(8, 5, 4, 6), -60 * 16, 120 * 16);
+            p.drawArc(QRectF(8, 2.5, 7, 11), -60 * 16, 120 * 16);
+            break;
+        }
         case ToolIcon::Proofread:
             // Lines of text with a wavy mark under one word and a tick.
             lines(p, 1.5, 3, 12, 2);

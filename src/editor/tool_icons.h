@@ -10,7 +10,7 @@ namespace vellix {
 
 enum class ToolIcon {
     New, Open, Save, Print, Cut, Copy, Paste, Find, WordWrap, TabWidth, Table, PenFetch, PenErase,
-    Proofread
+    Proofread, ReadAloud
 };
 
 QIcon toolIcon(ToolIcon icon);

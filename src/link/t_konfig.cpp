@@ -296,8 +296,10 @@ void T_Konfig::readStatusRecord(ComPortInterface& port, std::uint8_t& replyByte)
         replyByte = port.readByte();
     if (port.byteReady())
         selectEntry(SpracheMenue, port.readByte());
-    if (port.byteReady())
+    if (port.byteReady()) {
         selectEntry(SpracheQuelle, port.readByte());
+        penTextLanguage_ = SpracheQuelle->currentIndex();
+    }
     if (port.byteReady())
         selectEntry(SpracheZiel, port.readByte());
     if (port.byteReady())
@@ -318,6 +320,7 @@ void T_Konfig::readStatusRecord(ComPortInterface& port, std::uint8_t& replyByte)
 std::array<std::uint8_t, 4> T_Konfig::configurationBytes()
 {
     const auto record = configurationRecord();
+    penTextLanguage_ = SpracheQuelle->currentIndex();
     return {record[1], record[2], record[3], record[4]};
 }
 

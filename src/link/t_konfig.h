@@ -37,6 +37,10 @@ public:
     std::function<void()> startWrite;  // pending command 3
     std::function<void()> setLinkOffline; // link state 1, timer untouched
 
+    // The pen's text language (0..4) as the last status record read from it or the last
+    // configuration sent to it gave it; -1 while the pen has not told it in this run.
+    int penTextLanguage() const { return penTextLanguage_; }
+
     // Handlers.
     void FormActivate();
     void SpracheQuelleChange();
@@ -88,6 +92,9 @@ private:
 
     QLabel* L_CyMenuesprache = nullptr;
     bool applyingRule_ = false;
+
+private:
+    int penTextLanguage_ = -1;
 };
 
 } // namespace vellix

@@ -40,6 +40,11 @@ struct PcSettings {
     ColorRef farbeEdit = 16711680;                           // "SchriftFarbeEdit"
     int uebersetzungszeilen = 0;  // "Uebersetzungszeilen" 0..20
 
+    // Reading aloud.
+    int vorleseTempo = 175;       // "VorleseTempo": words per minute, 80..450
+    QString vorleseStimme;        // "VorleseStimme": voice variant, empty = the language's own
+    bool buchstabieren = true;    // "Buchstabieren": spell doubtful words after reading them
+
     // The serial device the chosen COM number opens ("ComDevice<n>", else /dev/ttyS<n-1>);
     // empty when no port is chosen.
     QString comDevice = QStringLiteral("/dev/ttyS1");

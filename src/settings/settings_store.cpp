@@ -52,6 +52,9 @@ PcSettings readPcSettings(const PrivateProfile& ini)
     s.farbeEdit = ini.readInteger(t, key("SchriftfarbeEdit"), d.farbeEdit);
     s.uebersetzungszeilen = ranged(key("Uebersetzungszeilen"), d.uebersetzungszeilen,
                                    uebersetzungszeilenMin, uebersetzungszeilenMax);
+    s.vorleseTempo = ranged(key("VorleseTempo"), d.vorleseTempo, vorleseTempoMin, vorleseTempoMax);
+    s.vorleseStimme = ini.readString(t, key("VorleseStimme"), d.vorleseStimme).trimmed();
+    s.buchstabieren = flag("Buchstabieren", d.buchstabieren);
 
     const int com = s.comPortNumber();
     s.comDevice = com > 0 ? readComDevices(ini).at(com - 1) : QString();
@@ -85,6 +88,9 @@ void writePcSettings(PrivateProfile& ini, const PcSettings& s)
         ini.writeInteger(t, QStringLiteral("SchriftFarbe%1").arg(i), s.farbe[i]);
     ini.writeInteger(t, key("SchriftFarbeEdit"), s.farbeEdit);
     ini.writeInteger(t, key("Uebersetzungszeilen"), s.uebersetzungszeilen);
+    ini.writeInteger(t, key("VorleseTempo"), s.vorleseTempo);
+    ini.writeString(t, key("VorleseStimme"), s.vorleseStimme);
+    ini.writeBool(t, key("Buchstabieren"), s.buchstabieren);
     ini.flush();
 }
 

@@ -21,6 +21,7 @@ inline constexpr int separatorCount = 4;
 inline constexpr int lastMin = 1, lastMax = 40;
 inline constexpr int schrifthoeheMin = 4, schrifthoeheMax = 32;
 inline constexpr int uebersetzungszeilenMin = 0, uebersetzungszeilenMax = 20;
+inline constexpr int vorleseTempoMin = 80, vorleseTempoMax = 450;
 
 // The record as the file holds it; missing keys give the defaults, a list index outside its
 // list gives -1, an integer outside its range the nearest bound. comDevice is that of the

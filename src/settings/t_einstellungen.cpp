@@ -81,6 +81,7 @@ T_Einstellungen::T_Einstellungen(QWidget* parent)
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
     buildBasicPage();
     buildTextPage();
+    buildSpeechPage();
     buildButtonPanel();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
@@ -151,6 +152,9 @@ PcSettings T_Einstellungen::record() const
     s.farbeEdit = FarbeEdit->colorRef();
     s.uebersetzungszeilen = uebersetzungszeilen->value();
     s.comDevice = comDevice(s.comPortNumber());
+    s.vorleseTempo = VorleseTempo->value();
+    s.vorleseStimme = vorleseStimmeOf();
+    s.buchstabieren = Buchstabieren->isChecked();
     return s;
 }
 
@@ -179,6 +183,9 @@ void T_Einstellungen::setRecord(const PcSettings& s)
     }
     FarbeEdit->setColorRef(s.farbeEdit);
     uebersetzungszeilen->setValue(s.uebersetzungszeilen);
+    VorleseTempo->setValue(s.vorleseTempo);
+    showVorleseStimme(s.vorleseStimme);
+    Buchstabieren->setChecked(s.buchstabieren);
     const int n = s.comPortNumber();
     if (n > 0 && !s.comDevice.isEmpty())
         comDevices_[n - 1] = s.comDevice;
@@ -256,6 +263,7 @@ void T_Einstellungen::retranslateLinuxControls(int language)
     Last->setAccessibleName(QString::fromUtf8(deviceTexts[language].loadName));
     // A read-only field in a group box has no label of its own: the group names it.
     SchriftMonospace->setAccessibleName(BoxMonospace->title());
+    retranslateSpeechPage();
 }
 
 void T_Einstellungen::FormActivate()

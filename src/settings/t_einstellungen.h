@@ -75,6 +75,8 @@ public:
     // Makes device the one of COM comNumber and writes that key to the settings file at
     // once (the pen finder's choice); false when the write was refused, which is shown.
     bool useComDevice(int comNumber, const QString& device);
+    // The voice variants the synthesiser offers, listed after the language's own voice.
+    void setVoiceVariants(const QStringList& variants);
     // The system folders the device list is read from (a fixture tree in tests).
     void setDeviceRoots(const doctor::SystemRoots& roots) { deviceRoots_ = roots; }
 
@@ -117,6 +119,10 @@ private:
     void buildBasicPage();
     void buildTextPage();
     void buildButtonPanel();
+    void buildSpeechPage();
+    void retranslateSpeechPage();
+    QString vorleseStimmeOf() const;
+    void showVorleseStimme(const QString& variant);
     void chooseColour(ColourPanel* panel);
     void showComDevice();
     void retranslateLinuxControls(int language);
@@ -170,6 +176,13 @@ private:
     QCheckBox* showBold = nullptr;
     QCheckBox* showKursiv = nullptr;
     QCheckBox* showLastBlank = nullptr;
+
+    QWidget* TabSheet3 = nullptr;
+    QLabel* L_VorleseStimme = nullptr;
+    QComboBox* VorleseStimme = nullptr;
+    QLabel* L_VorleseTempo = nullptr;
+    QSpinBox* VorleseTempo = nullptr;
+    QCheckBox* Buchstabieren = nullptr;
 
     QFrame* Panel1 = nullptr;
     LoadTrackBar* Last = nullptr;

@@ -58,12 +58,12 @@ public:
 TEST_F(MainWindowTest, MenusHoldTheirItemsInOrderWithSeparators)
 {
     const std::pair<const char*, QStringList> menus[] = {
-        {"Datei1", {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "N4", "Drucken1",
+        {"Datei1", {"Neu1", "ffnen1", "Speichern1", "Speichernunter1", "AlsAudioSpeichern", "N4", "Drucken1",
                     "Druckereinrichtung1", "N1", "Beenden1"}},
         {"EditMenu", {"EditCutItem", "EditCopyItem", "EditPasteItem", "EditLoeschenItem",
                       "EditSelectallItem", "EditFindItem", "N2", "EditUmbruch", "Tabulatorweite",
                       "Tabellenbearbeitung", "Format1", "http1", "N8", "CheckText", "NextDoubt",
-                      "PreviousDoubt", "ZweifelMarkieren"}},
+                      "PreviousDoubt", "ZweifelMarkieren", "N10", "Vorlesen", "VorlesenBeenden"}},
         {"TavikMenu", {"TavikLesen", "TavikLoeschen", "UebertragungAbbrechen"}},
         {"ExtrasMenu", {"PCEinstellungen", "TAVIKKonfigurieren", "Verbindungsdiagnose", "Archiv"}},
         {"HelpMenu", {"HelpContentsItem", "HelpSearchItem", "N3", "HelpAboutItem"}},
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, ToolButtonsAreFlatAndRunTheirMenuCommands)
     }
     EXPECT_EQ(order, (QStringList{"B_Neu", "B_Open", "B_save", "B_Print", "B_Cut", "B_Copy",
                                   "B_insert", "B_suchen", "B_Umbruch", "B_tab", "B_tabelle",
-                                  "B_Pruefen", "B_Tavik", "B_Loeschen"}));
+                                  "B_Pruefen", "B_Vorlesen", "B_Tavik", "B_Loeschen"}));
     EXPECT_EQ(window->B_Tavik->parentWidget(), window->Panel2);
     EXPECT_EQ(window->B_Loeschen->parentWidget(), window->Panel2);
 
@@ -176,7 +176,8 @@ TEST_F(MainWindowTest, ContextMenuEntriesRunTheMenuCommands)
         {"Suchen1", "EditFindItem"}, {"N7", nullptr}, {"up1zeilenumbruch", "EditUmbruch"},
         {"Tabulatorbreite1", "Tabulatorweite"}, {"Tabellenbearbeitung1", "Tabellenbearbeitung"},
         {"Format2", "Format1"}, {"http", "http1"}, {"N9", nullptr}, {"Up1CheckText", "CheckText"},
-        {"Up1NextDoubt", "NextDoubt"}, {"Up1PreviousDoubt", "PreviousDoubt"},
+        {"Up1NextDoubt", "NextDoubt"}, {"Up1PreviousDoubt", "PreviousDoubt"}, {"N11", nullptr},
+        {"Vorlesen1", "Vorlesen"},
     };
     const QList<QAction*> actions = window->PopupMenu1->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(entries)));

@@ -132,7 +132,7 @@ TEST_P(BuiltIn, DittoAndHintEntriesFollowAComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
-    TableExpectation{"T_Main", 157, keys(
+    TableExpectation{"T_Main", 179, keys(
         "%Form% SpeedButton11 SpeedButton12 StatusLine B_Diagnose SpeedBar B_Neu B_Open B_Save B_Print B_Cut B_Copy "
         "B_Insert B_suchen B_tabelle B_Umbruch Panel2 B_Tavik B_Loeschen @delTavik Panel1 RichEdit1 Datei1 "
         "Neu1 ffnen1 Speichern1 Speichernunter1 N4 Drucken1 Druckereinrichtung1 N1 Beenden1 EditMenu "
@@ -143,13 +143,17 @@ INSTANTIATE_TEST_SUITE_P(Windows, BuiltIn, ::testing::Values(
         "HelpSearchItem N3 HelpAboutItem Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 N7 "
         "up1zeilenumbruch Tabulatorbreite1 Tabellenbearbeitung1 animateSuchen B_tab Format1 Format2 "
         "@fontColour @fontColours @fontCustomColour @fontOtherColour tx_schriftart tx_ende tx_verwerfen OpenDialog SaveDialog tx_ueberschreiben http1 http B_Pruefen N8 "
-        "CheckText NextDoubt PreviousDoubt N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt ZweifelMarkieren")},
-    TableExpectation{"T_Einstellungen", 78, keys(
+        "CheckText NextDoubt PreviousDoubt N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt ZweifelMarkieren "
+        "B_Vorlesen AlsAudioSpeichern N10 Vorlesen VorlesenBeenden N11 Vorlesen1 @vorleseLaeuft @vorlesePause "
+        "@vorleseKeinGeraet @vorleseKeineSprache @vorleseKeineStimme @audioTitel @audioWav @audioOgg "
+        "@audioFortschritt @audioAbbrechen @audioKodierfehler")},
+    TableExpectation{"T_Einstellungen", 86, keys(
         "L_ComPort L_Trennzeichen L_Speed L_Language L_Translate BoxSchriftHoehe BoxMonospace TabSheet1 "
         "TabSheet2 Panel1 B_OK %Form% FarbeEdit farbe0 farbe1 farbe2 farbe3 B_ABBRUCH BoxQualitaet Speed "
         "SprachePC tx_comport showKursiv showLastBlank showBold AutoLoad AutoDelete AutoSave schrifthoehe0 "
         "schrifthoehe1 schrifthoehe2 schrifthoehe3 BoxEdit SchriftMonospace Trennzeichen showSize showFarbe "
-        "L_datendir @newDir fensterpos showtransmit datenDir SpeedButton1 ComPort")},
+        "L_datendir @newDir fensterpos showtransmit datenDir SpeedButton1 ComPort TabSheet3 L_VorleseStimme "
+        "@vorleseStandard L_VorleseTempo VorleseTempo Buchstabieren")},
     TableExpectation{"T_Info", 40, keys(
         "%Form% Schliessen Panel1 ProductName L_hinweis L_mitwirkende Memo1 B_mail Memo2 Label1 Label2 "
         "zeichenGeladen Label3 L_mail L_patent L_qualitaet3 L_qualitaet2 L_qualitaet1 L_qualitaet0 "

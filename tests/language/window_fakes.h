@@ -55,15 +55,17 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
     w->setObjectName(QStringLiteral("T_Main"));
     w->setWindowTitle(QStringLiteral("VELLIX"));
     const struct { const char* name; const char* items; } menus[] = {
-        {"Datei1", "Neu1 ffnen1 Speichern1 Speichernunter1 -N4 Drucken1 Druckereinrichtung1 -N1 Beenden1"},
+        {"Datei1", "Neu1 ffnen1 Speichern1 Speichernunter1 AlsAudioSpeichern -N4 Drucken1 Druckereinrichtung1 -N1 "
+                   "Beenden1"},
         {"EditMenu", "EditCutItem EditCopyItem EditPasteItem EditLoeschenItem EditSelectallItem EditFindItem -N2 "
                      "EditUmbruch Tabulatorweite Tabellenbearbeitung Format1 http1 -N8 CheckText NextDoubt PreviousDoubt "
-                     "ZweifelMarkieren"},
+                     "ZweifelMarkieren -N10 Vorlesen VorlesenBeenden"},
         {"TavikMenu", "TavikLesen TavikLoeschen UebertragungAbbrechen"},
         {"ExtrasMenu", "PCEinstellungen TAVIKKonfigurieren Verbindungsdiagnose Archiv"},
         {"HelpMenu", "HelpContentsItem HelpSearchItem -N3 HelpAboutItem"},
         {"PopupMenu1", "Up1Ausschneiden Kopieren1 Up1einfuegen Up1Mark Suchen1 -N7 up1zeilenumbruch "
-                       "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http -N9 Up1CheckText Up1NextDoubt Up1PreviousDoubt"},
+                       "Tabulatorbreite1 Tabellenbearbeitung1 Format2 http -N9 Up1CheckText Up1NextDoubt "
+                       "Up1PreviousDoubt -N11 Vorlesen1"},
     };
     for (const auto& m : menus) {
         const QString menuName = QString::fromLatin1(m.name);
@@ -79,7 +81,8 @@ inline std::unique_ptr<QMainWindow> makeMainWindow()
     auto* client = named(new QWidget(w.get()), QStringLiteral("Panel1"));
     w->setCentralWidget(client);
     auto* bar = named(new QFrame(client), QStringLiteral("SpeedBar"));
-    for (const QString& b : names("B_Neu B_Open B_save B_Print B_Cut B_Copy B_insert B_suchen B_Umbruch B_tab B_tabelle B_Pruefen"))
+    for (const QString& b : names("B_Neu B_Open B_save B_Print B_Cut B_Copy B_insert B_suchen B_Umbruch B_tab B_tabelle B_Pruefen "
+                                    "B_Vorlesen"))
         named(new QToolButton(bar), b);
     auto* pen = named(new QFrame(bar), QStringLiteral("Panel2"));
     named(new QToolButton(pen), QStringLiteral("B_Tavik"));

@@ -210,7 +210,7 @@ TEST_F(EinstellungenTest, OkWritesTheRecordAndClosingRederivesTheLink)
     const QStringList keys = settingsKeys();
     ASSERT_GE(keys.size(), 4);
     EXPECT_EQ(keys.mid(0, 4), (QStringList{"ComPort", "Trennzeichen1", "speed0to8", "SprachePC"}));
-    EXPECT_EQ(keys.last(), "Uebersetzungszeilen");
+    EXPECT_EQ(keys.last(), "Buchstabieren");  // the reading-aloud keys follow the original ones
     const PrivateProfile ini(settingsFilePath());
     EXPECT_EQ(ini.readInteger("TAVIK", "Trennzeichen1", -5), 0);
     EXPECT_EQ(ini.readInteger("TAVIK", "Schrifthoehe1", -5), 20);
@@ -540,6 +540,39 @@ TEST_F(EinstellungenTest, ControlsCarryTheirNamesAndLabels)
     // Hints name the size fields for screen readers in whatever language the table sets.
     field<QSpinBox>("schrifthoehe0")->setToolTip("Small");
     EXPECT_EQ(field<QSpinBox>("schrifthoehe0")->accessibleName(), "Small");
+}
+
+} // namespace
+
+namespace {
+
+// The reading-aloud page: the voice list holds the synthesiser's variants after the language's
+// own voice, the choices are the live record and OK stores them; a stored voice the
+// synthesiser does not list is kept, not lost.
+TEST_F(EinstellungenTest, ReadAloudPageChoosesVoiceRateAndSpelling)
+{
+    dialog->setVoiceVariants({QStringLiteral("f2"), QStringLiteral("m3")});
+    showDialog();
+    auto* voice = field<QComboBox>("VorleseStimme");
+    ASSERT_EQ(voice->count(), 3);
+    EXPECT_EQ(dialog->record().vorleseStimme, QString());
+    pick("VorleseStimme", 2);
+    field<QSpinBox>("VorleseTempo")->setValue(300);
+    field<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    tick("Buchstabieren");
+    EXPECT_EQ(dialog->record().vorleseStimme, QStringLiteral("m3"));
+    EXPECT_EQ(dialog->record().vorleseTempo, 300);
+    EXPECT_FALSE(dialog->record().buchstabieren);
+    field<QPushButton>("B_OK")->click();
+    EXPECT_TRUE(settingsBytes().contains("\nVorleseStimme=m3\n"));
+    EXPECT_TRUE(settingsBytes().contains("\nVorleseTempo=300\n"));
+    EXPECT_TRUE(settingsBytes().contains("\nBuchstabieren=0\n"));
+
+    writeSettings("[TAVIK]\nVorleseStimme=klatt4\n");
+    showDialog();
+    EXPECT_EQ(voice->currentText(), QStringLiteral("klatt4"));
+    EXPECT_EQ(dialog->record().vorleseStimme, QStringLiteral("klatt4"));
+    EXPECT_EQ(field<QLabel>("L_VorleseStimme")->buddy(), voice);
 }
 
 } // namespace

@@ -41,6 +41,9 @@ TEST_F(SettingsStoreTest, FirstStartWithoutFileGivesEveryDefault)
     EXPECT_EQ(s.farbeEdit, 16711680);
     EXPECT_EQ(s.uebersetzungszeilen, 0);
     EXPECT_EQ(s.comDevice, "/dev/ttyS1");
+    EXPECT_EQ(s.vorleseTempo, 175);
+    EXPECT_EQ(s.vorleseStimme, "");
+    EXPECT_TRUE(s.buchstabieren);
     EXPECT_FALSE(QFile::exists(settingsFilePath()));
 }
 
@@ -82,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SizeShownWordKeepsDefault", "ZeigeHoehe=ja", [](const PcSettings& s) { return int(s.showSize); }, 1},
         LoadCase{"ColourWrittenSpelling", "SchriftFarbe1=255", [](const PcSettings& s) { return s.farbe[1]; }, 255},
         LoadCase{"EditColourHex", "SchriftFarbeEdit=0x00FF00", [](const PcSettings& s) { return s.farbeEdit; }, 0xFF00},
+        LoadCase{"RateBelowRange", "VorleseTempo=20", [](const PcSettings& s) { return s.vorleseTempo; }, 80},
+        LoadCase{"RateAboveRange", "VorleseTempo=9000", [](const PcSettings& s) { return s.vorleseTempo; }, 450},
+        LoadCase{"RateWordKeepsDefault", "VorleseTempo=schnell", [](const PcSettings& s) { return s.vorleseTempo; }, 175},
+        LoadCase{"SpellingOff", "Buchstabieren=0", [](const PcSettings& s) { return int(s.buchstabieren); }, 0},
         LoadCase{"DeviceOfChosenPort", "ComPort=0\nComDevice1=/dev/ttyUSB0",
                  [](const PcSettings& s) { return int(s.comDevice == "/dev/ttyUSB0"); }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -103,6 +110,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryKeyInOrderAndLoadReadsItBack)
     s.farbe[1] = 16711680;
     s.farbeEdit = 0x123456;
     s.uebersetzungszeilen = 5;
+    s.vorleseTempo = 240;
+    s.vorleseStimme = QStringLiteral("f3");
+    s.buchstabieren = false;
     {
         PrivateProfile ini(settingsFilePath());
         writePcSettings(ini, s);
@@ -113,7 +123,8 @@ TEST_F(SettingsStoreTest, SaveWritesEveryKeyInOrderAndLoadReadsItBack)
                            "AutoSichern", "ShowTransmit", "TavikTrennzeichen", "SchriftMonospace",
                            "Datenverzeichnis", "Hintergrundlast", "Schrifthoehe0", "Schrifthoehe1",
                            "Schrifthoehe2", "Schrifthoehe3", "SchriftFarbe0", "SchriftFarbe1", "SchriftFarbe2",
-                           "SchriftFarbe3", "SchriftFarbeEdit", "Uebersetzungszeilen"}));
+                           "SchriftFarbe3", "SchriftFarbeEdit", "Uebersetzungszeilen", "VorleseTempo",
+                           "VorleseStimme", "Buchstabieren"}));
     EXPECT_TRUE(settingsBytes().contains("\nspeed0to8=-1\n"));
     EXPECT_TRUE(settingsBytes().contains("\nSchriftFarbe1=16711680\n"));
 
@@ -132,6 +143,9 @@ TEST_F(SettingsStoreTest, SaveWritesEveryKeyInOrderAndLoadReadsItBack)
     EXPECT_EQ(back.farbe[1], 16711680);
     EXPECT_EQ(back.farbeEdit, 0x123456);
     EXPECT_EQ(back.uebersetzungszeilen, 5);
+    EXPECT_EQ(back.vorleseTempo, 240);
+    EXPECT_EQ(back.vorleseStimme, "f3");
+    EXPECT_FALSE(back.buchstabieren);
 }
 
 TEST_F(SettingsStoreTest, ComDeviceOfEachPort)
