@@ -11,6 +11,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vellix {
 namespace {
 
@@ -122,6 +124,72 @@ TEST(DoubtFinderWords, ApostrophesAndBarsJoinWordsOnlyBetweenLetters)
     for (const auto& w : DoubtFinder::wordsOf(doc.firstBlock()))
         words << w.text;
     EXPECT_EQ(words, (QStringList{"l'homme", "quoted", "he|lo", "x1y", "42"}));
+}
+
+// A word cut by the edge of a range must come out whole and judged as in the whole paragraph:
+// every range over one long paragraph gives exactly the doubtful words of a whole-paragraph
+// split that touch it, and the walk stops where a whole-paragraph walk would.
+TEST(DoubtFinderRanges, ARangeGivesTheWordsOfTheWholeParagraphAtItsEdges)
+{
+    QString longWord;
+    for (int i = 0; i < 300; ++i)
+        longWord += QChar(u'a' + i % 26);
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("the l'homme ca|t tbe 'x' he|lo %1 dgo | it's ").arg(i % 7 == 0 ? longWord : "mat");
+    QTextDocument doc;
+    appendScanned(doc, text, {});
+    // Every eleventh character read badly, so that quality and spelling both count.
+    QTextCursor cursor(&doc);
+    QTextCharFormat bad;
+    setScanQuality(bad, 0);
+    for (int p = 0; p < text.size(); p += 11) {
+        cursor.setPosition(p);
+        cursor.setPosition(p + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(bad);
+    }
+    const test::WordListChecker checker{{"the", "mat", "it's", "l'homme"}};
+    DoubtFinder finder;
+    finder.setSpellChecker(&checker);
+
+    std::vector<DoubtfulWord> whole;
+    for (const auto& word : DoubtFinder::wordsOf(doc.firstBlock())) {
+        const DoubtfulWord judged = finder.judge(word);
+        if (judged.misspelled || judged.lowQuality)
+            whole.push_back(judged);
+    }
+    ASSERT_GT(whole.size(), 100u);
+    auto same = [](const DoubtfulWord& a, const DoubtfulWord& b) {
+        return a.position == b.position && a.length == b.length && a.misspelled == b.misspelled
+            && a.lowQuality == b.lowQuality;
+    };
+    const int size = static_cast<int>(text.size());
+    for (int from = 0; from < size; from += 37) {
+        for (int width : {1, 5, 70, 400}) {
+            const int to = std::min(size, from + width);
+            std::vector<DoubtfulWord> expected;
+            for (const auto& w : whole)
+                if (w.position + w.length > from && w.position < to)
+                    expected.push_back(w);
+            const auto got = finder.inRange(doc, from, to);
+            ASSERT_TRUE(std::equal(got.begin(), got.end(), expected.begin(), expected.end(), same))
+                << "range " << from << ".." << to;
+        }
+        const auto firstAfter = std::find_if(whole.begin(), whole.end(),
+                                             [from](const auto& w) { return w.position + w.length > from; });
+        const auto nextWord = finder.next(doc, from);
+        ASSERT_EQ(nextWord.has_value(), firstAfter != whole.end()) << "next from " << from;
+        if (nextWord) {
+            EXPECT_TRUE(same(*nextWord, *firstAfter)) << "next from " << from;
+        }
+        const auto lastBefore = std::find_if(whole.rbegin(), whole.rend(),
+                                             [from](const auto& w) { return w.position < from; });
+        const auto previousWord = finder.previous(doc, from);
+        ASSERT_EQ(previousWord.has_value(), lastBefore != whole.rend()) << "previous before " << from;
+        if (previousWord) {
+            EXPECT_TRUE(same(*previousWord, *lastBefore)) << "previous before " << from;
+        }
+    }
 }
 
 } // namespace
