@@ -96,6 +96,12 @@ protected:
         ASSERT_TRUE(dialog->isVisible());
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        settle();
+    }
+    // The word shows at once; its suggestions follow from another thread.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->suggestionsPending(); }));
     }
     // A button's accelerator: the button shows itself pressed for a moment, then clicks.
     void pressInDialog(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
@@ -105,7 +111,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return std::none_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDown(); });
         }));
+        settle();
     }
+
+    // Ignore at once, without waiting for the word's suggestions.
+    void B_IgnoreNow() { dialog->B_Ignore->click(); }
 
     QTemporaryDir dataHome;
     T_Main* main = nullptr;
@@ -210,6 +220,30 @@ TEST_F(ProofreadWindow, ChangeAllAndIgnoreAllActOnEveryOccurrence)
     // Both changes go back in one step.
     main->RichEdit1->undo();
     EXPECT_TRUE(text().startsWith("Ein Hau5, noch ein Hau5 und"));
+}
+
+// The walk does not wait for suggestions: the user may step on before they come, and those
+// of a word already left must not land in the list of the word shown.
+TEST_F(ProofreadWindow, SuggestionsOfAWordLeftBeforeTheyCameAreDropped)
+{
+    if (!hasDictionary("en_US"))
+        GTEST_SKIP() << "English dictionary not installed";
+    chooseLanguage(1);
+    fetch({{"The tbe house, tbe yard and the ", 3}, {"rn", 0}, {"ap.", 3}});
+    main->RichEdit1->setFocus();
+    press(main->RichEdit1, Qt::Key_F7);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Word->text(), "tbe");
+    EXPECT_EQ(dialog->Reason->text(), "Not in the dictionary");
+    B_IgnoreNow();
+    EXPECT_EQ(dialog->Word->text(), "tbe");
+    B_IgnoreNow();
+    EXPECT_EQ(dialog->Word->text(), "rnap");
+    settle();
+    ASSERT_GT(dialog->Suggestions->count(), 0);
+    EXPECT_EQ(dialog->Suggestions->item(0)->text(), "map");
+    EXPECT_TRUE(dialog->Suggestions->findItems("the", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(dialog->Replacement->text(), "map");
 }
 
 TEST_F(ProofreadWindow, F8AndShiftF8SelectTheNextAndPreviousDoubtfulWord)
