@@ -19,8 +19,8 @@
 //                 "screen" the doubtful words of one screenful (markers);
 //                 times are the processor time of the measuring thread
 // Usage: proofing_bench [help folder] [seed] [language, e.g. de]
-// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling go to
-// standard error.
+// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling, and the
+// damaged words it passes by, go to standard error.
 #include "scan_corpus.h"
 
 #include "proofing/dictionary_catalog.h"
@@ -132,6 +132,7 @@ int main(int argc, char** argv)
         DoubtFinder finder;
         finder.setSpellChecker(&checker);
         finder.setThreshold(threshold);
+        finder.setMisreadingModel(&model);
 
         // Quality: the help text twice over, each time damaged anew.
         const ScanCorpus corpus = makeCorpus(clean, static_cast<int>(clean.size() * 2), DamageRates{},
@@ -184,6 +185,13 @@ int main(int argc, char** argv)
             if (word.damaged()) {
                 ++damaged;
                 found += stopped[i];
+                if (list && !stopped[i]) {
+                    QString classes;
+                    for (int q : word.quality)
+                        classes += q < 0 ? QChar(u'-') : QChar(u'0' + q);
+                    std::fprintf(stderr, "missed: %s as %s %s\n", qPrintable(word.truth), qPrintable(word.scanned),
+                                 qPrintable(classes));
+                }
             } else {
                 ++correct;
                 falseStops += stopped[i];

@@ -2,6 +2,7 @@
 #include "proofing/doubt_finder.h"
 
 #include "editor/scan_quality.h"
+#include "proofing/misreading_model.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -182,7 +183,24 @@ DoubtfulWord DoubtFinder::judge(const WordInText& word) const
             result.lowQuality = true;
     if (checker_ && hasLetter(word.text))
         result.misspelled = !checker_->isCorrect(word.text);
+    if (result.misspelled && !result.lowQuality && model_ && !looksMisread(word))
+        result.misspelled = false;
     return result;
+}
+
+bool DoubtFinder::looksMisread(const WordInText& word) const
+{
+    const bool confident = std::all_of(word.quality.begin(), word.quality.end(),
+                                       [this](int q) { return q != kNoScanQuality && q > threshold_; });
+    if (!confident || word.quality.empty())
+        return true;
+    const auto known = lookAlike_.constFind(word.text);
+    if (known != lookAlike_.constEnd())
+        return *known;
+    const bool found = model_->looksMisread(word.text, word.quality, threshold_,
+                                                   [this](const QString& w) { return checker_->isCorrect(w); });
+    lookAlike_.insert(word.text, found);
+    return found;
 }
 
 std::optional<DoubtfulWord> DoubtFinder::next(const QTextDocument& doc, int from) const

@@ -35,6 +35,7 @@ ProofingContext::ProofingContext(const QString& personalWordsPath)
 {
     // One search at a time: each has the thread's dictionary handle to itself.
     pool_.setMaxThreadCount(1);
+    finder_.setMisreadingModel(&model_);
 }
 
 ProofingContext::~ProofingContext()

@@ -57,6 +57,7 @@ public:
     std::function<void()> changed;
     void notifyChanged() const
     {
+        finder_.forgetWords();
         if (changed)
             changed();
     }

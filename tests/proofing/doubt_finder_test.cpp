@@ -4,6 +4,7 @@
 #include "proofing/doubt_finder.h"
 
 #include "editor/scan_quality.h"
+#include "proofing/misreading_model.h"
 #include "proofing/word_list_checker.h"
 
 #include <QTextBlock>
@@ -124,6 +125,43 @@ TEST(DoubtFinderWords, ApostrophesAndBarsJoinWordsOnlyBetweenLetters)
     for (const auto& w : DoubtFinder::wordsOf(doc.firstBlock()))
         words << w.text;
     EXPECT_EQ(words, (QStringList{"l'homme", "quoted", "he|lo", "x1y", "42"}));
+}
+
+// A misspelled word the pen read with confidence is far more often a name or a term the
+// dictionary lacks than a scan error: it stops only when one misreading leads to it from a
+// dictionary word. Typed or poorly read, it stops as before.
+TEST(DoubtFinderConfidentWords, AMisspelledWordReadWellStopsOnlyWhenItLooksMisread)
+{
+    struct Case {
+        const char* word;
+        QList<int> quality;  // per character; empty: typed
+        bool misspelled;
+        bool lowQuality;
+    };
+    const Case cases[] = {
+        {"Vellix", {3, 3, 3, 3, 3, 3}, false, false},  // a name, read well
+        {"Vellix", {3, 2, 3, 3, 2, 3}, false, false},  // medium is above the threshold too
+        {"Vellix", {}, true, false},                   // typed: a typing error is no misreading
+        {"Vellix", {3, 3, 0, 3, 3, 3}, true, true},    // a doubtful character
+        {"rnap", {3, 3, 3, 3}, true, false},           // "map" read with "m" as "rn"
+        {"tbe", {3, 3, 3}, true, false},               // "the", "h" read as "b"
+        {"map", {3, 3, 3}, false, false},
+    };
+    const test::WordListChecker checker{{"map", "the", "Velux"}};
+    const MisreadingModel model;
+    DoubtFinder finder;
+    finder.setSpellChecker(&checker);
+    finder.setMisreadingModel(&model);
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        appendScanned(doc, QString::fromUtf8(c.word), c.quality);
+        const auto words = DoubtFinder::wordsOf(doc.firstBlock());
+        ASSERT_EQ(words.size(), 1u);
+        const DoubtfulWord judged = finder.judge(words.front());
+        EXPECT_EQ(judged.misspelled, c.misspelled) << c.word << " " << c.quality.size();
+        EXPECT_EQ(judged.lowQuality, c.lowQuality) << c.word;
+        EXPECT_EQ(finder.next(doc, 0).has_value(), c.misspelled || c.lowQuality) << c.word;
+    }
 }
 
 // A word cut by the edge of a range must come out whole and judged as in the whole paragraph:

@@ -27,7 +27,7 @@ namespace {
 // A scanned character: its quality class, and the colour of that class.
 struct Scan {
     const char* text;
-    int quality;  // for every character of text
+    int quality;  // for every character of text; -1: typed
 };
 
 class ProofreadWindow : public ProgramFixture {
@@ -64,9 +64,11 @@ protected:
         const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::black};
         for (const Scan& s : scans) {
             QTextCharFormat format;
-            format.setForeground(colours[s.quality]);
-            format.setFontPointSize(12 + s.quality);
-            setScanQuality(format, s.quality);
+            if (s.quality >= 0) {
+                format.setForeground(colours[s.quality]);
+                format.setFontPointSize(12 + s.quality);
+                setScanQuality(format, s.quality);
+            }
             cursor.insertText(QString::fromUtf8(s.text), format);
         }
         QTextCursor start = main->RichEdit1->textCursor();
@@ -127,7 +129,7 @@ TEST_F(ProofreadWindow, GermanWalkChangesAddsAndEndsWithTheNotice)
     if (!hasDictionary("de_DE"))
         GTEST_SKIP() << "German dictionary not installed";
     fetch({{"Das ", 3}, {"Hau", 3}, {"5", 0}, {" ist ", 3}, {"gro", 3}, {"ß", 1}, {" und ", 3},
-           {"Vellix", 3}, {" hilft.", 3}});
+           {"Vellix", -1}, {" hilft.", 3}});
     startWithF7();
     // "Hau5": misspelled and doubtful; the scanner's "5" for "s" comes first.
     EXPECT_EQ(dialog->Word->text(), "Hau5");
@@ -148,7 +150,7 @@ TEST_F(ProofreadWindow, GermanWalkChangesAddsAndEndsWithTheNotice)
     EXPECT_EQ(dialog->Replacement->text(), "groß");
     pressInDialog(Qt::Key_K);  // A&kzeptieren
     EXPECT_EQ(scanQuality(formatAt(text().indexOf("groß") + 3)), kNoScanQuality);
-    // "Vellix": not in the dictionary; added to the user's own list.
+    // "Vellix", typed: not in the dictionary; added to the user's own list.
     EXPECT_EQ(dialog->Word->text(), "Vellix");
     EXPECT_EQ(dialog->Reason->text(), "Nicht im Wörterbuch");
     pressInDialog(Qt::Key_H);  // Zum Wörterbuch &hinzufügen
@@ -206,7 +208,8 @@ TEST_F(ProofreadWindow, ChangeAllAndIgnoreAllActOnEveryOccurrence)
 {
     if (!hasDictionary("de_DE"))
         GTEST_SKIP() << "German dictionary not installed";
-    fetch({{"Ein Hau5, noch ein Hau5 und Vellix. Vellix ", 3}, {"hi", 3}, {"l", 0}, {"ft.", 3}});
+    fetch({{"Ein Hau5, noch ein Hau5 und ", 3}, {"Vellix. Vellix", -1}, {" ", 3}, {"hi", 3}, {"l", 0},
+           {"ft.", 3}});
     startWithF7();
     EXPECT_EQ(dialog->Word->text(), "Hau5");
     pressInDialog(Qt::Key_A);  // &Alle ändern
