@@ -19,8 +19,8 @@
 //                 "screen" the doubtful words of one screenful (markers);
 //                 times are the processor time of the measuring thread
 // Usage: proofing_bench [help folder] [seed] [language, e.g. de]
-// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling, and the
-// damaged words it passes by, go to standard error.
+// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling, the
+// damaged words it passes by and those whose first suggestion is wrong go to standard error.
 #include "scan_corpus.h"
 
 #include "proofing/dictionary_catalog.h"
@@ -169,6 +169,14 @@ int main(int argc, char** argv)
             if (word.damaged() && checker.isCorrect(word.truth)) {
                 ++firstAsked;
                 firstRight += !ranked.empty() && ranked.front().word == word.truth;
+                if (list && (ranked.empty() || ranked.front().word != word.truth)) {
+                    QString classes;
+                    for (int q : word.quality)
+                        classes += q < 0 ? QChar(u'-') : QChar(u'0' + q);
+                    std::fprintf(stderr, "first: %s as %s %s gave %s\n", qPrintable(word.truth),
+                                 qPrintable(word.scanned), qPrintable(classes),
+                                 ranked.empty() ? "nothing" : qPrintable(ranked.front().word));
+                }
                 // The dictionary's own suggestions are slow: a sample of them.
                 if (hunspellAsked < kHunspellSample) {
                     ++hunspellAsked;

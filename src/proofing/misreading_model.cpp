@@ -205,7 +205,7 @@ QStringList MisreadingModel::search(const QString& scanned, const std::vector<in
     // A dictionary look-up of an odd compound can take a while; the likeliest variants are
     // looked up first and the search ends after a fixed number of look-ups, so that one
     // word never holds up the walk.
-    int budget = kLookupBudget;
+    int budget = anyCandidate ? kQuickLookupBudget : kLookupBudget;
     QSet<QString> seen{scanned};
     QStringList found;
     double costLimit = std::numeric_limits<double>::infinity();

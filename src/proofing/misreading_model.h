@@ -64,6 +64,9 @@ public:
     static constexpr double kCaseOnly = 0.9;
     // Dictionary look-ups one word's candidates may take at most.
     static constexpr int kLookupBudget = 1500;
+    // Look-ups of the question whether a word looks misread at all: it is asked of every
+    // misspelled, well-read word of a screen of marks.
+    static constexpr int kQuickLookupBudget = 300;
     static constexpr int kShortWord = 4;
     // The highest cost of two misreadings that still makes a confidently read word look
     // misread (two of the cheapest look-alikes at characters rated very good).
