@@ -6,8 +6,10 @@
 // stops at far more words than a real one would. The mark source is the window's own: asked
 // for the painted range, it walks the words there, so its cost is counted too.
 //
-// The last two cases take the marks from the program's own finder of doubtful words, with the
-// English dictionary and every seventh word read badly, as the text window shows them.
+// The last cases take the marks from the program's own finder of doubtful words, with the
+// English dictionary and every seventh word read badly, as the text window shows them; in
+// the last one the other words are read well (nearly all of them misspelled, each looked at
+// for a misreading that leads to it) and nothing found about a word is kept between paints.
 //
 // Reported per case: the time of one full paint, and "markers_ms", the paint with marks less
 // the same paint without (the goal for a screen's marks is under 16 ms), and the peak resident
@@ -84,13 +86,20 @@ std::vector<vellix::TextMarker> everyFifthWord(const QTextDocument& doc, int fro
     return marks;
 }
 
-// Every seventh word of the text read with quality class 0.
-void markBadlyRead(QTextDocument& doc)
+// Every seventh word of the text read with quality class 0; with `scanned` all the others
+// with class 3, as the pen delivers them.
+void markBadlyRead(QTextDocument& doc, bool scanned)
 {
     QTextCharFormat bad;
     vellix::setScanQuality(bad, 0);
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
+    if (scanned) {
+        QTextCharFormat good;
+        vellix::setScanQuality(good, 3);
+        cursor.select(QTextCursor::Document);
+        cursor.mergeCharFormat(good);
+    }
     int word = 0;
     int start = -1;
     const int length = doc.characterCount() - 1;
@@ -111,7 +120,7 @@ void markBadlyRead(QTextDocument& doc)
 }
 
 struct Window {
-    explicit Window(QChar separator, bool finder = false)
+    explicit Window(QChar separator, bool finder = false, bool scanned = false)
     {
         edit.resize(1000, 750); // a screen's text window
         edit.setText(scans(1'000'000, separator));
@@ -125,7 +134,7 @@ struct Window {
         QCoreApplication::processEvents();
         QTextDocument* doc = edit.document();
         if (finder) {
-            markBadlyRead(*doc);
+            markBadlyRead(*doc, scanned);
             proofing = std::make_unique<vellix::ProofingContext>(words.filePath(QStringLiteral("words.txt")));
             proofing->setDictionary(QStringLiteral("en_US"));
             vellix::showDoubtfulWords(&edit, nullptr, *proofing);
@@ -146,20 +155,28 @@ struct Window {
     QImage image{1000, 750, QImage::Format_ARGB32_Premultiplied};
 };
 
-void paintScreen(benchmark::State& state, QChar separator, bool finder = false)
+// `fresh`: the finder forgets what it found about words before each paint, as after a switch
+// of dictionary, so that a screen of words it has not seen yet is timed.
+void paintScreen(benchmark::State& state, QChar separator, bool finder = false, bool scanned = false,
+                 bool fresh = false)
 {
-    Window window(separator, finder);
+    Window window(separator, finder, scanned);
+    auto paint = [&] {
+        if (fresh)
+            window.proofing->finder().forgetWords();
+        window.paint();
+    };
     auto timed = [&](bool marks, int rounds) {
         window.edit.setMarkersShown(marks);
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < rounds; ++i)
-            window.paint();
+            paint();
         return timer.nsecsElapsed() / 1e6 / rounds;
     };
     window.edit.setMarkersShown(true);
     for (auto _ : state)
-        window.paint();
+        paint();
     // The share of the marks, measured in one run against the same paint without them.
     const double with = timed(true, 20);
     const double without = timed(false, 20);
@@ -175,10 +192,12 @@ void BM_LinesOfScans(benchmark::State& state) { paintScreen(state, QChar(u'\n'))
 void BM_OneParagraph(benchmark::State& state) { paintScreen(state, QChar(u' ')); }
 void BM_LinesOfScansFinder(benchmark::State& state) { paintScreen(state, QChar(u'\n'), true); }
 void BM_OneParagraphFinder(benchmark::State& state) { paintScreen(state, QChar(u' '), true); }
+void BM_OneParagraphFinderScanned(benchmark::State& state) { paintScreen(state, QChar(u' '), true, true, true); }
 
 BENCHMARK(BM_LinesOfScans)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_OneParagraph)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_LinesOfScansFinder)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_OneParagraphFinder)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OneParagraphFinderScanned)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

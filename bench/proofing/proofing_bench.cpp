@@ -12,13 +12,15 @@
 //   ign.all       the same for a user who answers Ignore All at the first stop of a correct
 //                 word the dictionary lacks (false stops, and WER after)
 //   WER           word error rate before, and after taking every first suggestion
-//   step          time of one step of the walk (find the next word and rank its
-//                 suggestions) in a text of 1,000,000 characters with 5 % damaged words,
-//                 mean and slowest; "screen" the doubtful words of one screenful (markers);
+//   step          time of one step of the walk as the window meets it (find the next word
+//                 and select it) in a text of 1,000,000 characters with 5 % damaged words,
+//                 mean and slowest; "sugg." the ranking of that word's suggestions, which
+//                 the window has computed on a thread of its own after it showed the word;
+//                 "screen" the doubtful words of one screenful (markers);
 //                 times are the processor time of the measuring thread
 // Usage: proofing_bench [help folder] [seed] [language, e.g. de]
-// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling go to
-// standard error.
+// With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling, the
+// damaged words it passes by and those whose first suggestion is wrong go to standard error.
 #include "scan_corpus.h"
 
 #include "proofing/dictionary_catalog.h"
@@ -109,12 +111,12 @@ int main(int argc, char** argv)
     const SuggestionRanker ranker(model);
     const int threshold = DoubtFinder::kDefaultThreshold;
 
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s\n", "lang", "words",
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "lang", "words",
                 "damaged", "recall", "false", "(spell)", "false", "first", "(hunsp.)", "WER", "WER", "WER",
-                "step ms", "step ms", "screen", "peak");
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s\n", "", "", "", "",
+                "step ms", "step ms", "sugg. ms", "sugg. ms", "screen", "peak");
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "", "", "", "",
                 "stops", "", "ign.all", "right", "first", "before", "after", "ign.all", "mean", "max",
-                "ms", "RSS MB");
+                "mean", "max", "ms", "RSS MB");
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const bool list = qEnvironmentVariableIsSet("VELLIX_BENCH_LIST");
     for (const Language& language : languages) {
@@ -130,6 +132,7 @@ int main(int argc, char** argv)
         DoubtFinder finder;
         finder.setSpellChecker(&checker);
         finder.setThreshold(threshold);
+        finder.setMisreadingModel(&model);
 
         // Quality: the help text twice over, each time damaged anew.
         const ScanCorpus corpus = makeCorpus(clean, static_cast<int>(clean.size() * 2), DamageRates{},
@@ -166,6 +169,14 @@ int main(int argc, char** argv)
             if (word.damaged() && checker.isCorrect(word.truth)) {
                 ++firstAsked;
                 firstRight += !ranked.empty() && ranked.front().word == word.truth;
+                if (list && (ranked.empty() || ranked.front().word != word.truth)) {
+                    QString classes;
+                    for (int q : word.quality)
+                        classes += q < 0 ? QChar(u'-') : QChar(u'0' + q);
+                    std::fprintf(stderr, "first: %s as %s %s gave %s\n", qPrintable(word.truth),
+                                 qPrintable(word.scanned), qPrintable(classes),
+                                 ranked.empty() ? "nothing" : qPrintable(ranked.front().word));
+                }
                 // The dictionary's own suggestions are slow: a sample of them.
                 if (hunspellAsked < kHunspellSample) {
                     ++hunspellAsked;
@@ -182,6 +193,13 @@ int main(int argc, char** argv)
             if (word.damaged()) {
                 ++damaged;
                 found += stopped[i];
+                if (list && !stopped[i]) {
+                    QString classes;
+                    for (int q : word.quality)
+                        classes += q < 0 ? QChar(u'-') : QChar(u'0' + q);
+                    std::fprintf(stderr, "missed: %s as %s %s\n", qPrintable(word.truth), qPrintable(word.scanned),
+                                 qPrintable(classes));
+                }
             } else {
                 ++correct;
                 falseStops += stopped[i];
@@ -202,7 +220,7 @@ int main(int argc, char** argv)
         const ScanCorpus big = makeCorpus(clean, 1'000'000, speedRates, model, seed + 1);
         QTextDocument bigDoc;
         fill(bigDoc, big);
-        double sum = 0, slowest = 0;
+        double sum = 0, slowest = 0, suggestSum = 0, suggestSlowest = 0;
         int steps = 0;
         int at = 0;
         constexpr int kTimedSteps = 100;
@@ -211,11 +229,17 @@ int main(int argc, char** argv)
             const auto w = finder.next(bigDoc, at);
             if (!w)
                 break;
-            if (const auto inText = DoubtFinder::wordAt(bigDoc, w->position))
-                (void)ranker.rank(*inText, checker, threshold);
+            const auto inText = DoubtFinder::wordAt(bigDoc, w->position);
             const double ms = cpuMs() - start;
             sum += ms;
             slowest = std::max(slowest, ms);
+            // The suggestions follow on a thread of their own; timed apart.
+            const double suggestStart = cpuMs();
+            if (inText)
+                (void)ranker.rank(*inText, checker, threshold);
+            const double suggestMs = cpuMs() - suggestStart;
+            suggestSum += suggestMs;
+            suggestSlowest = std::max(suggestSlowest, suggestMs);
             at = w->position + w->length;
         }
         // One screenful (about 60 lines of 70 characters) from the middle of the text.
@@ -224,14 +248,15 @@ int main(int argc, char** argv)
         const double screenMs = cpuMs() - screenStart;
         (void)onScreen;
 
-        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.1f\n",
+        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f\n",
                     language.name, total, damaged, damaged ? double(found) / damaged : 0.0,
                     correct ? double(falseStops) / correct : 0.0,
                     correct ? double(spellingFalse) / correct : 0.0,
                     correct ? double(falseStopsIgnoring) / correct : 0.0,
                     firstAsked ? double(firstRight) / firstAsked : 0.0,
                     hunspellAsked ? double(hunspellRight) / hunspellAsked : 0.0, double(damaged) / total,
-                    double(errorsAfter) / total, double(errorsAfterIgnoring) / total, steps ? sum / steps : 0.0, slowest, screenMs,
+                    double(errorsAfter) / total, double(errorsAfterIgnoring) / total, steps ? sum / steps : 0.0, slowest,
+                    steps ? suggestSum / steps : 0.0, suggestSlowest, screenMs,
                     peakRssMb());
         std::fflush(stdout);
     }

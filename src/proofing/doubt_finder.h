@@ -9,6 +9,8 @@
 
 #include "proofing/spell_checker.h"
 
+#include <QHash>
+
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -18,6 +20,8 @@ class QTextBlock;
 class QTextDocument;
 
 namespace vellix {
+
+class MisreadingModel;
 
 struct DoubtfulWord {
     int position = 0;
@@ -40,10 +44,30 @@ public:
     static constexpr int kDefaultThreshold = 1;
 
     // No checker: only scan quality makes a word doubtful. The checker must outlive its use.
-    void setSpellChecker(const SpellChecker* checker) { checker_ = checker; }
+    void setSpellChecker(const SpellChecker* checker)
+    {
+        checker_ = checker;
+        forgetWords();
+    }
     const SpellChecker* spellChecker() const { return checker_; }
     // Characters of quality class <= threshold are doubtful; -1 turns the quality test off.
-    void setThreshold(int threshold) { threshold_ = threshold; }
+    void setThreshold(int threshold)
+    {
+        threshold_ = threshold;
+        forgetWords();
+    }
+    // With a model, a misspelled word whose every character the pen read with confidence
+    // (above the threshold) is doubtful only when the model finds a dictionary word it may
+    // be a misreading of: such a word is far more often a name or a term the dictionary
+    // lacks than a scan error. Words with a typed character stay doubtful when misspelled.
+    // The model must outlive its use.
+    void setMisreadingModel(const MisreadingModel* model)
+    {
+        model_ = model;
+        forgetWords();
+    }
+    // The dictionary or the user's words changed: what was found about words is stale.
+    void forgetWords() const { lookAlike_.clear(); }
     int threshold() const { return threshold_; }
 
     // "Ignore All": the word is no longer doubtful anywhere in the text, for either reason.
@@ -68,8 +92,12 @@ public:
     static std::optional<WordInText> wordAt(const QTextDocument& doc, int position);
 
 private:
+    bool looksMisread(const WordInText& word) const;
+
     const SpellChecker* checker_ = nullptr;
+    const MisreadingModel* model_ = nullptr;
     int threshold_ = kDefaultThreshold;
+    mutable QHash<QString, bool> lookAlike_;  // word: a misreading of a dictionary word
     QSet<QString> ignored_;
 };
 

@@ -183,6 +183,20 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
                                         int threshold,
                                         const std::function<bool(const QString&)>& accept) const
 {
+    return search(scanned, quality, threshold, accept, false);
+}
+
+bool MisreadingModel::looksMisread(const QString& scanned, const std::vector<int>& quality,
+                                   int threshold,
+                                   const std::function<bool(const QString&)>& accept) const
+{
+    return !search(scanned, quality, threshold, accept, true).isEmpty();
+}
+
+QStringList MisreadingModel::search(const QString& scanned, const std::vector<int>& quality,
+                                    int threshold, const std::function<bool(const QString&)>& accept,
+                                    bool anyCandidate) const
+{
     struct Variant {
         QString text;
         std::vector<int> quality;
@@ -191,16 +205,20 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
     // A dictionary look-up of an odd compound can take a while; the likeliest variants are
     // looked up first and the search ends after a fixed number of look-ups, so that one
     // word never holds up the walk.
-    int budget = kLookupBudget;
+    int budget = anyCandidate ? kQuickLookupBudget : kLookupBudget;
     QSet<QString> seen{scanned};
     QStringList found;
+    double costLimit = std::numeric_limits<double>::infinity();
     auto consider = [&](Variant&& v, std::vector<Variant>* keep) {
-        if (v.text.isEmpty() || seen.contains(v.text) || budget <= 0)
+        if (v.text.isEmpty() || seen.contains(v.text) || budget <= 0 || v.cost > costLimit)
             return;
         seen.insert(v.text);
         --budget;
-        if (accept(v.text))
+        if (accept(v.text)) {
             found << v.text;
+            if (anyCandidate)
+                budget = 0;  // one is enough
+        }
         if (keep)
             keep->push_back(std::move(v));
     };
@@ -251,9 +269,16 @@ QStringList MisreadingModel::candidates(const QString& scanned, const std::vecto
                                      ? quality
                                      : std::vector<int>(static_cast<size_t>(scanned.size()), -1)};
     std::vector<Variant> firstRound;
-    expand(start, &firstRound, true);
+    // In a short word a character lost or added anywhere makes nearly every word the
+    // misreading of some other: when the question is only whether a word looks misread,
+    // short words count look-alikes and doubled characters alone.
+    expand(start, &firstRound, !anyCandidate || scanned.size() > kShortWord);
     std::stable_sort(firstRound.begin(), firstRound.end(),
                      [](const Variant& a, const Variant& b) { return a.cost < b.cost; });
+    // Two misreadings in a word read with confidence are rare: only the likeliest pairs of
+    // look-alikes count when the question is whether it looks misread at all.
+    if (anyCandidate)
+        costLimit = kLikelyPair;
     for (const Variant& v : firstRound)
         expand(v, nullptr, false);
     return found;

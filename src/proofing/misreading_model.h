@@ -50,6 +50,12 @@ public:
     // kLookupBudget of them.
     QStringList candidates(const QString& scanned, const std::vector<int>& quality, int threshold,
                            const std::function<bool(const QString&)>& accept) const;
+    // Whether candidates() would find anything: whether a misspelled word the pen read with
+    // confidence looks like a scan error at all. A word of up to kShortWord characters
+    // counts only look-alikes and doubled characters, and two misreadings count only up to
+    // kLikelyPair.
+    bool looksMisread(const QString& scanned, const std::vector<int>& quality, int threshold,
+                      const std::function<bool(const QString&)>& accept) const;
 
     static constexpr double kLostCharacter = 1.4;
     static constexpr double kDoubledCharacter = 0.7;
@@ -58,8 +64,17 @@ public:
     static constexpr double kCaseOnly = 0.9;
     // Dictionary look-ups one word's candidates may take at most.
     static constexpr int kLookupBudget = 1500;
+    // Look-ups of the question whether a word looks misread at all: it is asked of every
+    // misspelled, well-read word of a screen of marks.
+    static constexpr int kQuickLookupBudget = 300;
+    static constexpr int kShortWord = 4;
+    // The highest cost of two misreadings that still makes a confidently read word look
+    // misread (two of the cheapest look-alikes at characters rated very good).
+    static constexpr double kLikelyPair = 2.4;
 
 private:
+    QStringList search(const QString& scanned, const std::vector<int>& quality, int threshold,
+                       const std::function<bool(const QString&)>& accept, bool anyCandidate) const;
     std::vector<Confusion> confusions_;
     QString alphabet_;
 };

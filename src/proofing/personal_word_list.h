@@ -24,6 +24,7 @@ public:
     int add(const QString& word);
     const QString& path() const { return path_; }
     int size() const { return static_cast<int>(words_.size()); }
+    const QSet<QString>& words() const { return words_; }
 
 private:
     QString path_;

@@ -9,6 +9,9 @@
 #include "proofing/personal_word_list.h"
 #include "proofing/suggestion_ranker.h"
 
+#include <QPointer>
+#include <QThreadPool>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,12 +43,21 @@ public:
 
     // Ranked suggestions for a word of the text.
     std::vector<Suggestion> suggestions(const WordInText& word, int limit = 8) const;
+    // The same, computed on a thread of their own with a dictionary handle of their own, as
+    // Hunspell's own search may take up to a second: the walk shows a word at once and its
+    // suggestions follow. `done` is called on the receiver's thread, unless the receiver is
+    // gone or a later request came first (a stale word's suggestions are of no use).
+    void suggestLater(const WordInText& word, QObject* receiver,
+                      std::function<void(std::vector<Suggestion>)> done, int limit = 8);
+    // Waits until no suggestions are being computed.
+    void waitForSuggestions() { pool_.waitForDone(); }
 
     // Told whenever what counts as doubtful changes (dictionary, threshold, ignore list,
     // personal words), so that views can look again.
     std::function<void()> changed;
     void notifyChanged() const
     {
+        finder_.forgetWords();
         if (changed)
             changed();
     }
@@ -58,6 +70,12 @@ private:
     QString code_;
     bool opened_ = false;
     std::map<QString, std::unique_ptr<HunspellChecker>> open_;
+    // The dictionaries of the suggestion thread, used only there.
+    std::shared_ptr<std::map<QString, std::unique_ptr<HunspellChecker>>> suggesting_;
+    std::shared_ptr<std::atomic<int>> latestRequest_ = std::make_shared<std::atomic<int>>(0);
+    // Last, so that it is destroyed first: its destructor waits for a running search, which
+    // uses the model above.
+    QThreadPool pool_;
 };
 
 } // namespace vellix

@@ -5,6 +5,12 @@
 
 namespace vellix {
 
+namespace {
+
+constexpr double kCapitalized = 0.05;
+
+} // namespace
+
 std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const SpellChecker& checker,
                                                int threshold, int limit) const
 {
@@ -20,8 +26,15 @@ std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const Spe
                 words << w;
     }
     std::vector<Suggestion> ranked;
-    for (const QString& w : words)
-        ranked.push_back({w, model_.cost(word.text, word.quality, w, threshold)});
+    for (const QString& w : words) {
+        EditCost cost = model_.cost(word.text, word.quality, w, threshold);
+        // The dictionary takes any of its words capitalized; a scanned word that does not
+        // begin with a capital was more likely printed in the dictionary's own form ("ll":
+        // "il" before "Il").
+        if (w.front().isUpper() && !word.text.front().isUpper() && words.contains(w.toLower()))
+            cost.cost += kCapitalized;
+        ranked.push_back({w, cost});
+    }
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
     if (wordIsRight)

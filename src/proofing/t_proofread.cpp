@@ -263,13 +263,17 @@ void T_Proofread::showWord(const DoubtfulWord& word)
     const QString shown = currentWordText();
     Word->setText(shown);
     Suggestions->clear();
+    Replacement->setText(shown);
+    // Hunspell's own search may take a second: the word and its reason show now, the
+    // suggestions when they are found.
+    suggestionsPending_ = true;
     if (inText) {
-        for (const Suggestion& s : proofing_.suggestions(*inText))
-            Suggestions->addItem(s.word);
+        proofing_.suggestLater(*inText, this, [this, shown](std::vector<Suggestion> found) {
+            showSuggestions(found, shown);
+        });
+    } else {
+        showSuggestions({}, shown);
     }
-    Replacement->setText(Suggestions->count() > 0 ? Suggestions->item(0)->text() : shown);
-    if (Suggestions->count() > 0)
-        Suggestions->setCurrentRow(0);
     for (QWidget* w : std::initializer_list<QWidget*>{B_Change, B_ChangeAll, B_Ignore, B_IgnoreAll,
                                                       B_Add, B_Accept, Replacement, Suggestions})
         w->setEnabled(true);
@@ -278,6 +282,23 @@ void T_Proofread::showWord(const DoubtfulWord& word)
     Replacement->setFocus();
     Replacement->selectAll();
     announce(shown + QStringLiteral(": ") + reasonText(word));
+}
+
+void T_Proofread::showSuggestions(const std::vector<Suggestion>& suggestions, const QString& shown)
+{
+    suggestionsPending_ = false;
+    if (!current_ || currentWordText() != shown)
+        return;
+    // A replacement the user began to type meanwhile stays.
+    const bool untouched = Replacement->text() == shown && !Replacement->isModified();
+    for (const Suggestion& s : suggestions)
+        Suggestions->addItem(s.word);
+    if (Suggestions->count() == 0 || !untouched)
+        return;
+    Suggestions->setCurrentRow(0);  // puts the first suggestion in the replacement
+    Replacement->setText(Suggestions->item(0)->text());
+    if (Replacement->hasFocus())
+        Replacement->selectAll();
 }
 
 // The window must not hide the word it talks about: when it covers the word, it moves
@@ -306,6 +327,7 @@ void T_Proofread::keepClearOf(const DoubtfulWord& word)
 void T_Proofread::showNothing()
 {
     current_.reset();
+    suggestionsPending_ = false;
     Word->clear();
     Replacement->clear();
     Suggestions->clear();

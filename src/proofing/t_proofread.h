@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "proofing/doubt_finder.h"
+#include "proofing/suggestion_ranker.h"
 
 class QComboBox;
 class QLabel;
@@ -65,6 +66,9 @@ public:
 
     // The word the window stands at, if any.
     std::optional<DoubtfulWord> current() const { return current_; }
+    // Whether the suggestions for the current word are still being looked for (the word and
+    // its reason are shown at once, the list follows).
+    bool suggestionsPending() const { return suggestionsPending_; }
 
 public slots:
     void B_ChangeClick();
@@ -82,6 +86,7 @@ private:
     QLabel* message(const char* name, const char* text);
     void walkFrom(int position);
     void showWord(const DoubtfulWord& word);
+    void showSuggestions(const std::vector<Suggestion>& suggestions, const QString& shown);
     void keepClearOf(const DoubtfulWord& word);
     void showNothing();
     void announce(const QString& text);
@@ -97,6 +102,7 @@ private:
     int startedAt_ = 0;   // where this round began
     bool wrapped_ = false;
     bool loading_ = false;
+    bool suggestionsPending_ = false;
     // Messages, translated with the window's table.
     QLabel* tx_spelling = nullptr;
     QLabel* tx_quality = nullptr;

@@ -27,7 +27,7 @@ namespace {
 // A scanned character: its quality class, and the colour of that class.
 struct Scan {
     const char* text;
-    int quality;  // for every character of text
+    int quality;  // for every character of text; -1: typed
 };
 
 class ProofreadWindow : public ProgramFixture {
@@ -64,9 +64,11 @@ protected:
         const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::black};
         for (const Scan& s : scans) {
             QTextCharFormat format;
-            format.setForeground(colours[s.quality]);
-            format.setFontPointSize(12 + s.quality);
-            setScanQuality(format, s.quality);
+            if (s.quality >= 0) {
+                format.setForeground(colours[s.quality]);
+                format.setFontPointSize(12 + s.quality);
+                setScanQuality(format, s.quality);
+            }
             cursor.insertText(QString::fromUtf8(s.text), format);
         }
         QTextCursor start = main->RichEdit1->textCursor();
@@ -96,6 +98,12 @@ protected:
         ASSERT_TRUE(dialog->isVisible());
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        settle();
+    }
+    // The word shows at once; its suggestions follow from another thread.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->suggestionsPending(); }));
     }
     // A button's accelerator: the button shows itself pressed for a moment, then clicks.
     void pressInDialog(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
@@ -105,7 +113,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return std::none_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isDown(); });
         }));
+        settle();
     }
+
+    // Ignore at once, without waiting for the word's suggestions.
+    void B_IgnoreNow() { dialog->B_Ignore->click(); }
 
     QTemporaryDir dataHome;
     T_Main* main = nullptr;
@@ -117,7 +129,7 @@ TEST_F(ProofreadWindow, GermanWalkChangesAddsAndEndsWithTheNotice)
     if (!hasDictionary("de_DE"))
         GTEST_SKIP() << "German dictionary not installed";
     fetch({{"Das ", 3}, {"Hau", 3}, {"5", 0}, {" ist ", 3}, {"gro", 3}, {"ß", 1}, {" und ", 3},
-           {"Vellix", 3}, {" hilft.", 3}});
+           {"Vellix", -1}, {" hilft.", 3}});
     startWithF7();
     // "Hau5": misspelled and doubtful; the scanner's "5" for "s" comes first.
     EXPECT_EQ(dialog->Word->text(), "Hau5");
@@ -138,7 +150,7 @@ TEST_F(ProofreadWindow, GermanWalkChangesAddsAndEndsWithTheNotice)
     EXPECT_EQ(dialog->Replacement->text(), "groß");
     pressInDialog(Qt::Key_K);  // A&kzeptieren
     EXPECT_EQ(scanQuality(formatAt(text().indexOf("groß") + 3)), kNoScanQuality);
-    // "Vellix": not in the dictionary; added to the user's own list.
+    // "Vellix", typed: not in the dictionary; added to the user's own list.
     EXPECT_EQ(dialog->Word->text(), "Vellix");
     EXPECT_EQ(dialog->Reason->text(), "Nicht im Wörterbuch");
     pressInDialog(Qt::Key_H);  // Zum Wörterbuch &hinzufügen
@@ -196,7 +208,8 @@ TEST_F(ProofreadWindow, ChangeAllAndIgnoreAllActOnEveryOccurrence)
 {
     if (!hasDictionary("de_DE"))
         GTEST_SKIP() << "German dictionary not installed";
-    fetch({{"Ein Hau5, noch ein Hau5 und Vellix. Vellix ", 3}, {"hi", 3}, {"l", 0}, {"ft.", 3}});
+    fetch({{"Ein Hau5, noch ein Hau5 und ", 3}, {"Vellix. Vellix", -1}, {" ", 3}, {"hi", 3}, {"l", 0},
+           {"ft.", 3}});
     startWithF7();
     EXPECT_EQ(dialog->Word->text(), "Hau5");
     pressInDialog(Qt::Key_A);  // &Alle ändern
@@ -210,6 +223,30 @@ TEST_F(ProofreadWindow, ChangeAllAndIgnoreAllActOnEveryOccurrence)
     // Both changes go back in one step.
     main->RichEdit1->undo();
     EXPECT_TRUE(text().startsWith("Ein Hau5, noch ein Hau5 und"));
+}
+
+// The walk does not wait for suggestions: the user may step on before they come, and those
+// of a word already left must not land in the list of the word shown.
+TEST_F(ProofreadWindow, SuggestionsOfAWordLeftBeforeTheyCameAreDropped)
+{
+    if (!hasDictionary("en_US"))
+        GTEST_SKIP() << "English dictionary not installed";
+    chooseLanguage(1);
+    fetch({{"The tbe house, tbe yard and the ", 3}, {"rn", 0}, {"ap.", 3}});
+    main->RichEdit1->setFocus();
+    press(main->RichEdit1, Qt::Key_F7);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Word->text(), "tbe");
+    EXPECT_EQ(dialog->Reason->text(), "Not in the dictionary");
+    B_IgnoreNow();
+    EXPECT_EQ(dialog->Word->text(), "tbe");
+    B_IgnoreNow();
+    EXPECT_EQ(dialog->Word->text(), "rnap");
+    settle();
+    ASSERT_GT(dialog->Suggestions->count(), 0);
+    EXPECT_EQ(dialog->Suggestions->item(0)->text(), "map");
+    EXPECT_TRUE(dialog->Suggestions->findItems("the", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(dialog->Replacement->text(), "map");
 }
 
 TEST_F(ProofreadWindow, F8AndShiftF8SelectTheNextAndPreviousDoubtfulWord)

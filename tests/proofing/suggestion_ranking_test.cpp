@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Misreading{"es_ES", "nino", "2", "niño"},
                       Misreading{"es_ES", "ciudacl", "56", "ciudad"},
                       Misreading{"it_IT", "citta", "4", "città"},
-                      Misreading{"it_IT", "c0sa", "1", "cosa"}));
+                      Misreading{"it_IT", "c0sa", "1", "cosa"},
+                      // The dictionary takes "Il" as well as "il": a word scanned without a
+                      // capital keeps the dictionary's own form.
+                      Misreading{"it_IT", "ll", "0", "il"},
+                      Misreading{"it_IT", "1n", "0", "in"}));
 
 // Two dictionary words, each one misreading away at another character: the pen's doubt
 // decides, and without doubt the likelier misreading does.
