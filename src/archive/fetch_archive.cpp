@@ -366,6 +366,34 @@ qint64 FetchArchive::sizeOnDisk() const
     return size;
 }
 
+namespace {
+
+// The spellings of a word with and without the ligatures a reader types out: "coeur" finds
+// "cœur", "strasse" finds "Straße", and the other way round. The tokenizer folds case and
+// accents, but a ligature is a letter of its own to it.
+QStringList spellings(const QString& word)
+{
+    static const std::pair<QString, QString> kLigatures[] = {
+        {QStringLiteral("\u0153"), QStringLiteral("oe")},
+        {QStringLiteral("\u00E6"), QStringLiteral("ae")},
+        {QStringLiteral("\u00DF"), QStringLiteral("ss")},
+    };
+    const QString lower = word.toLower();
+    QString spelledOut = lower;
+    for (const auto& [ligature, letters] : kLigatures)
+        spelledOut.replace(ligature, letters);
+    QString joined = spelledOut;
+    for (const auto& [ligature, letters] : kLigatures)
+        joined.replace(letters, ligature);
+    QStringList out{lower};
+    for (const QString& s : {spelledOut, joined})
+        if (!out.contains(s))
+            out << s;
+    return out;
+}
+
+} // namespace
+
 QString ftsQuery(const QString& typed)
 {
     QStringList words;
@@ -384,10 +412,14 @@ QString ftsQuery(const QString& typed)
     if (words.isEmpty())
         return {};
     QStringList terms;
-    for (const QString& w : words)
-        terms << QLatin1Char('"') + w + QLatin1Char('"');
-    if (lastIsPrefix)
-        terms.last() += QLatin1Char('*');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const bool prefix = lastIsPrefix && i == words.size() - 1;
+        QStringList variants;
+        for (const QString& s : spellings(words[i]))
+            variants << QLatin1Char('"') + s + QLatin1Char('"') + (prefix ? QStringLiteral("*") : QString());
+        terms << (variants.size() == 1 ? variants.first()
+                                       : QLatin1Char('(') + variants.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
     return terms.join(QLatin1Char(' '));
 }
 

@@ -109,12 +109,12 @@ TEST_F(ArchiveTest, ListIsNewestFirstAndSearchIgnoresCaseAndAccents)
     ASSERT_TRUE(archive.open().ok);
     fetch(archive, {{QStringLiteral("Das Zitat aus dem März über Bücher")}}, QStringLiteral("COM 1"), 1000);
     archive.penErased(QStringLiteral("COM 1"));
-    fetch(archive, {{QStringLiteral("Ein zweiter Text ohne Treffer")}}, QStringLiteral("COM 1"), 2000);
+    fetch(archive, {{QStringLiteral("Ein zweiter Text: cœur, Strasse und Straße")}}, QStringLiteral("COM 1"), 2000);
     archive.penErased(QStringLiteral("COM 1"));
     fetch(archive, {{QStringLiteral("L'été à Paris, UBER alles")}}, QStringLiteral("COM 1"), 3000);
 
     EXPECT_EQ(texts(archive.list()), (QStringList{QStringLiteral("L'été à Paris, UBER alles"),
-                                                  QStringLiteral("Ein zweiter Text ohne Treffer"),
+                                                  QStringLiteral("Ein zweiter Text: cœur, Strasse und Straße"),
                                                   QStringLiteral("Das Zitat aus dem März über Bücher")}));
     struct Case {
         const char* typed;
@@ -128,6 +128,12 @@ TEST_F(ArchiveTest, ListIsNewestFirstAndSearchIgnoresCaseAndAccents)
         {"buch", {QStringLiteral("Das Zitat aus dem März über [Bücher]")}},   // the word being typed
         {"zitat marz", {QStringLiteral("Das [Zitat] aus dem [März] über Bücher")}},
         {"zitat paris", {}},
+        // Ligatures typed out, or typed where the text spells them out.
+        {"coeur", {QStringLiteral("Ein zweiter Text: [cœur], Strasse und Straße")}},
+        {"CŒUR", {QStringLiteral("Ein zweiter Text: [cœur], Strasse und Straße")}},
+        {"strasse", {QStringLiteral("Ein zweiter Text: cœur, [Strasse] und [Straße]")}},
+        {"straße", {QStringLiteral("Ein zweiter Text: cœur, [Strasse] und [Straße]")}},
+        {"coe", {QStringLiteral("Ein zweiter Text: [cœur], Strasse und Straße")}},
         {"\"AND OR* -NOT(", {}},                                               // no operators
         {"  ", {}},
     };
