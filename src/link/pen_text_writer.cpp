@@ -2,13 +2,11 @@
 #include "pen_text_writer.h"
 
 #include "editor/rich_edit.h"
-#include "editor/scan_quality.h"
 #include "link_clock.h"
 
 #include <cmath>
 
 #include <QCoreApplication>
-#include <QColor>
 #include <QEvent>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -17,16 +15,6 @@
 #include <QTimer>
 
 namespace vellix {
-
-namespace {
-
-QColor fromColorRef(ColorRef value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-} // namespace
 
 // Writes the waiting text out before user input reaches any window, so that whatever the
 // user does next (save, print, edit, close) works on the whole text.
@@ -114,8 +102,7 @@ void PenTextWriter::beginFetch(const QString& fontName, bool bold, bool italic)
     edit_->setInsertFontName(fontName);
     edit_->setInsertBold(bold);
     edit_->setInsertItalic(italic);
-    base_ = edit_->insertionAttributes();
-    formats_.clear();
+    formats_.setBase(edit_->insertionAttributes());
     insert_ = edit_->textCursor();
     lastCommitMs_ = clock_.nowMs();
     undoStepsAfterWrite_ = -1; // a new fetch is a new undo step
@@ -204,25 +191,6 @@ int PenTextWriter::textLength() const
 {
     const int written = edit_ ? edit_->textLength() - 2 * temporaryBreaks() : 0;
     return written + static_cast<int>(pending_.size()) + pendingBreaks_;
-}
-
-QTextCharFormat PenTextWriter::formatFor(const CharAttributes& attributes)
-{
-    // Colour (24 bits), point size (up to 16 bits here) and the quality class or none.
-    const int quality = attributes.attribute < 0 ? kNoScanQuality : qualityClass(static_cast<std::uint8_t>(attributes.attribute));
-    const quint64 key = (static_cast<quint64>(static_cast<std::uint32_t>(attributes.color)) << 24)
-                        | (static_cast<quint64>(static_cast<std::uint32_t>(attributes.pointSize)) << 3)
-                        | static_cast<quint64>(quality + 1);
-    auto it = formats_.find(key);
-    if (it != formats_.end())
-        return it.value();
-    QTextCharFormat format = base_;
-    format.setForeground(fromColorRef(attributes.color));
-    if (attributes.pointSize > 0)
-        format.setFontPointSize(attributes.pointSize);
-    setScanQuality(format, quality);
-    formats_.insert(key, format);
-    return format;
 }
 
 void PenTextWriter::commitIfDue(int quietMs)
@@ -406,7 +374,7 @@ void PenTextWriter::writeOut(bool whole)
     for (size_t i = 0; i < runs_.size(); ++i) {
         const int from = runs_[i].start;
         const int to = i + 1 < runs_.size() ? runs_[i + 1].start : static_cast<int>(pending_.size());
-        cursor.insertText(pending_.mid(from, to - from), formatFor(runs_[i].attributes));
+        cursor.insertText(pending_.mid(from, to - from), formats_.formatFor(runs_[i].attributes));
     }
     if (join)
         joinPieces();

@@ -31,10 +31,10 @@
 
 #include "editor/rich_edit.h"
 #include "settings/pc_settings.h"
+#include "core/fetched_formats.h"
 #include "core/fetched_text.h"
 #include "text_block.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
@@ -99,7 +99,6 @@ private:
         int start;
         CharAttributes attributes;
     };
-    QTextCharFormat formatFor(const CharAttributes& attributes);
     bool insertionPointValid() const;
     void watchInput(bool on);
     void writeOut(bool whole);
@@ -119,8 +118,7 @@ private:
     int splitLength_ = 16384;
     bool windowHidden_ = false;
 
-    QTextCharFormat base_;
-    QHash<quint64, QTextCharFormat> formats_;
+    FetchedFormats formats_;
     QTextCursor insert_;                    // where the fetched text goes
     std::optional<QTextCursor> blockStart_; // the mark, once it lies in the written text
     int blockStartPending_ = 0;             // the mark inside the waiting text

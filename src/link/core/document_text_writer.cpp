@@ -1,22 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document_text_writer.h"
 
-#include "editor/scan_quality.h"
 
-#include <QColor>
 #include <QTextDocument>
 
 namespace vellix {
-
-namespace {
-
-QColor fromColorRef(ColorRef value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-} // namespace
 
 DocumentTextWriter::DocumentTextWriter(QTextDocument& document)
     : doc_(document), cursor_(&document)
@@ -28,11 +16,11 @@ void DocumentTextWriter::beginFetch(const QString& fontName, bool bold, bool ita
 {
     commit();
     cursor_.clearSelection();
-    base_ = cursor_.charFormat();
-    base_.setFontFamilies({fontName});
-    base_.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    base_.setFontItalic(italic);
-    formats_.clear();
+    QTextCharFormat base = cursor_.charFormat();
+    base.setFontFamilies({fontName});
+    base.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    base.setFontItalic(italic);
+    formats_.setBase(base);
     markBlockStart();
 }
 
@@ -84,26 +72,6 @@ int DocumentTextWriter::textLength() const
     return written + static_cast<int>(pending_.size()) + pendingBreaks_;
 }
 
-QTextCharFormat DocumentTextWriter::formatFor(const CharAttributes& attributes)
-{
-    const int quality = attributes.attribute < 0
-                            ? kNoScanQuality
-                            : qualityClass(static_cast<std::uint8_t>(attributes.attribute));
-    const quint64 key = (static_cast<quint64>(static_cast<std::uint32_t>(attributes.color)) << 24)
-                        | (static_cast<quint64>(static_cast<std::uint32_t>(attributes.pointSize)) << 3)
-                        | static_cast<quint64>(quality + 1);
-    auto it = formats_.find(key);
-    if (it != formats_.end())
-        return it.value();
-    QTextCharFormat format = base_;
-    format.setForeground(fromColorRef(attributes.color));
-    if (attributes.pointSize > 0)
-        format.setFontPointSize(attributes.pointSize);
-    setScanQuality(format, quality);
-    formats_.insert(key, format);
-    return format;
-}
-
 void DocumentTextWriter::commit()
 {
     if (pending_.isEmpty())
@@ -112,7 +80,7 @@ void DocumentTextWriter::commit()
     for (size_t i = 0; i < runs_.size(); ++i) {
         const int from = runs_[i].first;
         const int to = i + 1 < runs_.size() ? runs_[i + 1].first : static_cast<int>(pending_.size());
-        cursor_.insertText(pending_.mid(from, to - from), formatFor(runs_[i].second));
+        cursor_.insertText(pending_.mid(from, to - from), formats_.formatFor(runs_[i].second));
     }
     cursor_.endEditBlock();
     pending_.clear();

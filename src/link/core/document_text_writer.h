@@ -6,9 +6,9 @@
 // document in one edit block at a time: a document with one long paragraph (scans separated
 // by blanks) would otherwise lay the paragraph out again for every character.
 
+#include "fetched_formats.h"
 #include "fetched_text.h"
 
-#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -31,12 +31,10 @@ public:
     void commit() override;
 
 private:
-    QTextCharFormat formatFor(const CharAttributes& attributes);
 
     QTextDocument& doc_;
     QTextCursor cursor_;
-    QTextCharFormat base_;
-    QHash<quint64, QTextCharFormat> formats_;
+    FetchedFormats formats_;
     QString pending_;
     int pendingBreaks_ = 0;
     std::vector<std::pair<int, CharAttributes>> runs_; // start in pending_, attributes
