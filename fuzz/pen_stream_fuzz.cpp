@@ -63,8 +63,12 @@ std::vector<Inserted> expectedRendering(std::span<const std::uint8_t> body, int 
                                         const RenderCursor& before)
 {
     std::vector<Inserted> out;
-    if (!windowEmpty && switches.separator != 0 && body[0] != 0x0A && before.lastChar != 0x0A)
-        out.push_back({switches.separator, before.current});
+    if (!windowEmpty && switches.separator != 0 && body[0] != 0x0A && before.lastChar != 0x0A) {
+        // The separator is the program's, not the pen's: it carries no attribute byte.
+        CharAttributes separator = before.current;
+        separator.attribute = -1;
+        out.push_back({switches.separator, separator});
+    }
     CharAttributes attributes = before.current;
     for (int i = 0; i < length; ++i) {
         const std::uint8_t code = body[2 * i];
@@ -73,6 +77,7 @@ std::vector<Inserted> expectedRendering(std::span<const std::uint8_t> body, int 
             attributes.color = palette.colorOfQuality[attribute >> 6];
         if (switches.showSize)
             attributes.pointSize = palette.sizeOfClass[attribute & 3];
+        attributes.attribute = attribute;
         if (i == length - 1 && penCharTable[code] == 0x20 && !switches.showLastBlank)
             continue;
         out.push_back({penCharToUnicode(code), attributes});

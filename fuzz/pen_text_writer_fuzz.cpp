@@ -35,6 +35,7 @@
 // every step the length the link sees must match the model, and at the end the text window
 // must hold exactly the model's text at the caret where the fetch began, each character with
 // its colour and size.
+#include "editor/scan_quality.h"
 #include "editor/rich_edit.h"
 #include "fuzz_check.h"
 #include "fuzz_pen_port.h"
@@ -164,8 +165,12 @@ std::vector<Inserted> renderByRules(std::span<const std::uint8_t> body, int leng
     state.attributes.color = 0; // black before every block, coloured characters or not
     // With L = 0 the first byte after L is the check byte; the separator rule reads it all the same.
     const std::uint8_t firstCode = body[0];
-    if (!textEmpty && switches.separator != 0 && firstCode != 0x0A && state.lastChar != 0x0A)
-        out.push_back({QChar(switches.separator), state.attributes});
+    if (!textEmpty && switches.separator != 0 && firstCode != 0x0A && state.lastChar != 0x0A) {
+        // The separator is the program's, not the pen's: it carries no attribute byte.
+        CharAttributes separator = state.attributes;
+        separator.attribute = -1;
+        out.push_back({QChar(switches.separator), separator});
+    }
     for (int i = 0; i < length; ++i) {
         const std::uint8_t code = body[2 * i];
         const std::uint8_t attribute = body[2 * i + 1];
@@ -174,6 +179,7 @@ std::vector<Inserted> renderByRules(std::span<const std::uint8_t> body, int leng
             state.attributes.color = palette.colorOfQuality[attribute >> 6];
         if (switches.showSize)
             state.attributes.pointSize = palette.sizeOfClass[attribute & 3];
+        state.attributes.attribute = attribute;
         if (i == length - 1 && state.lastChar == 0x20 && !switches.showLastBlank)
             continue;
         out.push_back({QChar(penCharToUnicode(code)), state.attributes});
@@ -298,6 +304,7 @@ void checkDocument(const QTextDocument& doc, const QString& before, int insertAt
                 const CharAttributes& a = fetched[static_cast<std::size_t>(p - insertAt)].attributes;
                 FUZZ_CHECK(format.foreground().color() == colorOf(a.color));
                 FUZZ_CHECK(format.fontPointSize() == (a.pointSize > 0 ? a.pointSize : base.fontPointSize()));
+                FUZZ_CHECK(scanQuality(format) == (a.attribute < 0 ? kNoScanQuality : a.attribute >> 6));
             }
         }
     }
