@@ -136,17 +136,6 @@ void PenTextWriter::insert(char16_t ch, const CharAttributes& attributes)
     block_.text += QChar(ch);
 }
 
-void PenTextWriter::reinsert(const WrittenText& text)
-{
-    for (size_t i = 0; i < text.runs.size(); ++i) {
-        const int from = text.runs[i].first;
-        const int to = i + 1 < text.runs.size() ? text.runs[i + 1].first
-                                                : static_cast<int>(text.text.size());
-        for (int c = from; c < to; ++c)
-            insert(text.text[c].unicode(), text.runs[i].second);
-    }
-}
-
 WrittenText PenTextWriter::removeLastBlock()
 {
     WrittenText removed = std::move(block_);

@@ -73,8 +73,6 @@ public:
     void insert(char16_t ch, const CharAttributes& attributes) override;
     // Removes what was inserted since the last mark, then marks again; returns it.
     WrittenText removeLastBlock() override;
-    // Inserts text taken out by removeLastBlock() again, as it was.
-    void reinsert(const WrittenText& text) override;
 
     // The text window's length in its own positions (a line break counts two), waiting text
     // included.

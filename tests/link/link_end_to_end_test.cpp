@@ -7,6 +7,7 @@
 #include "link/serial/t_apd_com_port.h"
 #include "link/t_rs232.h"
 #include "pen-emulator/pen_emulator.h"
+#include "support/emulator_scans.h"
 #include "support/link_rig.h"
 #include "support/wait_until.h"
 
@@ -64,23 +65,6 @@ public:
     PenEmulator pen;
     std::unique_ptr<T_RS232> link;
 };
-
-QString scans(int count)
-{
-    QString out;
-    for (int i = 1; i <= count; ++i)
-        out += QStringLiteral("scan quality=%1 size=%2 | Zeile %3 mit «Text» und Umlauten äöü\n")
-                   .arg(i % 4).arg(i % 4).arg(i);
-    return out;
-}
-
-QString expectedText(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QStringLiteral("Zeile %1 mit «Text» und Umlauten äöü").arg(i);
-    return lines.join(QLatin1Char(' '));
-}
 
 } // namespace
 

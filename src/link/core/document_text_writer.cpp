@@ -54,17 +54,6 @@ WrittenText DocumentTextWriter::removeLastBlock()
     return removed;
 }
 
-void DocumentTextWriter::reinsert(const WrittenText& text)
-{
-    for (size_t i = 0; i < text.runs.size(); ++i) {
-        const int from = text.runs[i].first;
-        const int to = i + 1 < text.runs.size() ? text.runs[i + 1].first
-                                                : static_cast<int>(text.text.size());
-        for (int c = from; c < to; ++c)
-            insert(text.text[c].unicode(), text.runs[i].second);
-    }
-}
-
 int DocumentTextWriter::textLength() const
 {
     // A paragraph break counts two positions, as a line break does in the text window.

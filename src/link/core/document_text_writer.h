@@ -26,7 +26,6 @@ public:
     void markBlockStart() override;
     void insert(char16_t ch, const CharAttributes& attributes) override;
     WrittenText removeLastBlock() override;
-    void reinsert(const WrittenText& text) override;
     int textLength() const override;
     void commit() override;
 

@@ -33,8 +33,18 @@ public:
     virtual void markBlockStart() = 0;
     // Removes what was inserted since the last mark, then marks again; returns it.
     virtual WrittenText removeLastBlock() = 0;
-    // Inserts text taken out by removeLastBlock() again, as it was.
-    virtual void reinsert(const WrittenText& text) = 0;
+    // Inserts text taken out by removeLastBlock() again, as it was: character by character
+    // with the attributes of its run.
+    virtual void reinsert(const WrittenText& text)
+    {
+        for (size_t i = 0; i < text.runs.size(); ++i) {
+            const int from = text.runs[i].first;
+            const int to = i + 1 < text.runs.size() ? text.runs[i + 1].first
+                                                    : static_cast<int>(text.text.size());
+            for (int c = from; c < to; ++c)
+                insert(text.text[c].unicode(), text.runs[i].second);
+        }
+    }
     // The length of the whole text, a line break counting two positions.
     virtual int textLength() const = 0;
     // The text may be written out now; the caller expects to be idle for `quietMs`.
