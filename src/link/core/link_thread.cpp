@@ -353,6 +353,7 @@ LinkThread::~LinkThread()
     thread_.wait();
     // The last text the link wrote goes into the window.
     QCoreApplication::sendPostedEvents(&uiContext_);
+    runUiTurn();
     link_.setFrontend(frontend_);
     link_.setSettingsSource(settingsSource_);
     link_.setConfigExchange(konfig_.load());
@@ -392,8 +393,10 @@ void LinkThread::call(std::function<void(PenLink&)> command)
         done.release();
     }, Qt::QueuedConnection);
     // The link may ask this thread for something before it gets to the command.
-    while (!done.tryAcquire(1, 2))
+    while (!done.tryAcquire(1, 2)) {
         QCoreApplication::sendPostedEvents(&uiContext_);
+        runUiTurn();
+    }
 }
 
 void LinkThread::refreshSettings()
@@ -433,12 +436,52 @@ void LinkThread::publish(bool commandDone)
 
 void LinkThread::toUi(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(&uiContext_, std::move(work), Qt::QueuedConnection);
+    {
+        std::lock_guard lock(uiQueueMutex_);
+        uiQueue_.push_back(std::move(work));
+        if (uiTurnDue_)
+            return;
+        uiTurnDue_ = true;
+    }
+    using std::chrono::steady_clock;
+    const steady_clock::duration sinceLast =
+        steady_clock::now().time_since_epoch() - steady_clock::duration(lastUiTurn_.load());
+    if (sinceLast >= kUiTurn) {
+        QMetaObject::invokeMethod(&uiContext_, [this] { runUiTurn(); }, Qt::QueuedConnection);
+    } else {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kUiTurn - sinceLast);
+        QTimer::singleShot(wait, Qt::PreciseTimer, &uiContext_, [this] { runUiTurn(); });
+    }
+}
+
+void LinkThread::runUiTurn()
+{
+    // Work that waits for the user (a message box) may turn the event loop; a turn that
+    // comes up meanwhile leaves the queue to the one running, which keeps the order.
+    if (inUiTurn_)
+        return;
+    inUiTurn_ = true;
+    lastUiTurn_.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (;;) {
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard lock(uiQueueMutex_);
+            if (uiQueue_.empty()) {
+                uiTurnDue_ = false;
+                break;
+            }
+            work.swap(uiQueue_);
+        }
+        for (std::function<void()>& item : work)
+            item();
+    }
+    inUiTurn_ = false;
 }
 
 void LinkThread::toUiAndWait(const std::function<void()>& work)
 {
     if (QThread::currentThread() == uiContext_.thread()) {
+        runUiTurn();
         work();
         return;
     }
@@ -450,6 +493,8 @@ void LinkThread::toUiAndWait(const std::function<void()>& work)
         if (stopping_.load())
             return;
         try {
+            // Everything the link posted before comes first.
+            runUiTurn();
             work();
         } catch (...) {
             failure = std::current_exception();

@@ -21,9 +21,11 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace vellix {
 
@@ -73,8 +75,12 @@ private:
     friend class KonfigRelay;
 
     PcSettings settingsSnapshot();
-    // Posts `work` to the user-interface thread.
+    // Queues `work` for the user-interface thread. The queue is handed over in turns at most
+    // kUiTurn apart, so that a fetch wakes the window a few dozen times a second, not at
+    // every tick of the link; the first work after a quiet spell goes at once.
     void toUi(std::function<void()> work);
+    // Runs the queued work in order (user-interface thread).
+    void runUiTurn();
     // Runs `work` in the user-interface thread and waits for it; failures come back here.
     void toUiAndWait(const std::function<void()>& work);
 
@@ -84,6 +90,12 @@ private:
     QObject uiContext_;        // lives in the user-interface thread
     QThread thread_;
     std::unique_ptr<Relay> relay_;
+    static constexpr std::chrono::milliseconds kUiTurn{25};
+    std::mutex uiQueueMutex_;
+    std::vector<std::function<void()>> uiQueue_; // under uiQueueMutex_
+    bool uiTurnDue_ = false;                       // under uiQueueMutex_: a turn is on its way
+    std::atomic<std::chrono::steady_clock::rep> lastUiTurn_{0};
+    bool inUiTurn_ = false;                        // user-interface thread only
     std::unique_ptr<KonfigRelay> konfigRelay_;
     std::atomic<PenConfigExchange*> konfig_{nullptr};
 
