@@ -31,7 +31,11 @@
 // (how the program ran before the link had a thread of its own) and on the link's own
 // thread (how it runs now). Besides the figures above each row gives
 // ui stall   the longest time the user-interface thread went without turning its event loop
-//            during the fetch (a 1 ms timer of the benchmark's own)
+//            while the text came in (a 1 ms timer of the benchmark's own)
+// end stall  the same for the turns that end with the whole text in the window: the last
+//            write, which also joins a long paragraph the window had cut while it was shown
+// Every stall longer than 100 ms is listed on standard error, with the time and the text
+// in the window by then.
 //
 // --scans N --length L  the pen's memory: N scans of L characters (default 1000 of 60; for a
 //            pen of 1,000,000 characters in one paragraph: --scans 4000 --length 250)
@@ -364,6 +368,7 @@ struct Measured {
     double seconds = 0;
     double cpuSeconds = 0;
     double uiStallMs = 0;
+    double endStallMs = 0;
     int chars = 0;
     QString status;
     std::unique_ptr<TickTrace> trace;
@@ -380,7 +385,7 @@ QString startEmulator(QProcess& emulator, const QString& scenarioPath)
     return QString::fromLocal8Bit(emulator.readLine()).trimmed();
 }
 
-Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread)
+Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread, int expectedChars)
 {
     QProcess emulator;
     const QString device = startEmulator(emulator, scenarioPath);
@@ -418,13 +423,24 @@ Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread)
 
         // The user-interface thread's turns, and a reader who scrolls along.
         QElapsedTimer turns;
-        std::int64_t lastTurnNs = -1, longestGapNs = 0;
+        std::int64_t lastTurnNs = -1, longestGapNs = 0, longestEndGapNs = 0;
+        bool sent = false; // the window holds the whole text
         QTimer probe;
         probe.setTimerType(Qt::PreciseTimer);
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const std::int64_t now = turns.nsecsElapsed();
-            if (lastTurnNs >= 0)
-                longestGapNs = std::max(longestGapNs, now - lastTurnNs);
+            // A turn that ends with all of the text in the window ends a stall of the fetch's
+            // end (the last write, and the joining of a cut paragraph).
+            sent = sent || (expectedChars > 0 && host.edit->textLength() >= expectedChars);
+            if (lastTurnNs >= 0) {
+                std::int64_t& longest = sent ? longestEndGapNs : longestGapNs;
+                longest = std::max(longest, now - lastTurnNs);
+                if (now - lastTurnNs > 100'000'000)
+                    std::fprintf(stderr, "stall of %.0f ms ending at %.2f s, link's count %d, "
+                                         "%d characters in the window\n",
+                                 (now - lastTurnNs) / 1e6, now / 1e9, link.charsLoaded(),
+                                 host.edit->textLength());
+            }
             lastTurnNs = now;
         });
         QTimer scroller;
@@ -450,6 +466,7 @@ Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread)
         probe.stop();
         scroller.stop();
         m.uiStallMs = longestGapNs / 1e6;
+        m.endStallMs = longestEndGapNs / 1e6;
         m.chars = link.charsLoaded();
         m.status = host.status->panelText(0);
     }
@@ -520,13 +537,14 @@ int main(int argc, char** argv)
             for (bool ownThread : {false, true}) {
                 if (threadOnly && !ownThread)
                     continue;
-                const Measured m = measure(file.fileName(), speed, ownThread);
-                std::printf("%-12s %8s %8s %11s %9s %7s %6s %12s %8s %s\n", "link", "baud", "chars",
-                            "measured s", "floor s", "ratio", "cpu", "ui stall ms", "peak MB", "status");
-                std::printf("%-12s %8d %8d %11.2f %9.2f %7.3f %5.1f%% %12.1f %8ld %s%s\n",
+                const Measured m = measure(file.fileName(), speed, ownThread, floorChars);
+                std::printf("%-12s %8s %8s %11s %9s %7s %6s %12s %13s %8s %s\n", "link", "baud",
+                            "chars", "measured s", "floor s", "ratio", "cpu", "ui stall ms",
+                            "end stall ms", "peak MB", "status");
+                std::printf("%-12s %8d %8d %11.2f %9.2f %7.3f %5.1f%% %12.1f %13.1f %8ld %s%s\n",
                             ownThread ? "own thread" : "ui thread", kBaud[speed], m.chars, m.seconds,
                             floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds, m.uiStallMs,
-                            peakRssMb(), m.status.toLocal8Bit().constData(),
+                            m.endStallMs, peakRssMb(), m.status.toLocal8Bit().constData(),
                             m.chars == floorChars ? "" : " (character counts differ!)");
                 printBreakdown(*m.trace, *floorOwned);
                 std::fflush(stdout);
