@@ -330,6 +330,9 @@ LinkThread::LinkThread(PenLink& link, LinkFrontend& frontend, std::function<PcSe
       konfigRelay_(std::make_unique<KonfigRelay>(*this))
 {
     thread_.setObjectName(QStringLiteral("pen link"));
+    uiTurnTimer_.setSingleShot(true);
+    uiTurnTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&uiTurnTimer_, &QTimer::timeout, &uiContext_, [this] { runUiTurn(); });
     refreshSettings();
     setConfigExchange(link.configExchange());
     link.setFrontend(*relay_);
@@ -443,15 +446,18 @@ void LinkThread::toUi(std::function<void()> work)
             return;
         uiTurnDue_ = true;
     }
+    QMetaObject::invokeMethod(&uiContext_, [this] { scheduleUiTurn(); }, Qt::QueuedConnection);
+}
+
+void LinkThread::scheduleUiTurn()
+{
     using std::chrono::steady_clock;
     const steady_clock::duration sinceLast =
         steady_clock::now().time_since_epoch() - steady_clock::duration(lastUiTurn_.load());
-    if (sinceLast >= kUiTurn) {
-        QMetaObject::invokeMethod(&uiContext_, [this] { runUiTurn(); }, Qt::QueuedConnection);
-    } else {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(kUiTurn - sinceLast);
-        QTimer::singleShot(wait, Qt::PreciseTimer, &uiContext_, [this] { runUiTurn(); });
-    }
+    if (sinceLast >= kUiTurn)
+        runUiTurn();
+    else if (!uiTurnTimer_.isActive())
+        uiTurnTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(kUiTurn - sinceLast));
 }
 
 void LinkThread::runUiTurn()

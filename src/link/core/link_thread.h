@@ -19,6 +19,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -79,6 +80,9 @@ private:
     // kUiTurn apart, so that a fetch wakes the window a few dozen times a second, not at
     // every tick of the link; the first work after a quiet spell goes at once.
     void toUi(std::function<void()> work);
+    // Runs the queued work now, or once kUiTurn has passed since the last turn (user-interface
+    // thread).
+    void scheduleUiTurn();
     // Runs the queued work in order (user-interface thread).
     void runUiTurn();
     // Runs `work` in the user-interface thread and waits for it; failures come back here.
@@ -96,6 +100,7 @@ private:
     bool uiTurnDue_ = false;                       // under uiQueueMutex_: a turn is on its way
     std::atomic<std::chrono::steady_clock::rep> lastUiTurn_{0};
     bool inUiTurn_ = false;                        // user-interface thread only
+    QTimer uiTurnTimer_;                           // lives in the user-interface thread
     std::unique_ptr<KonfigRelay> konfigRelay_;
     std::atomic<PenConfigExchange*> konfig_{nullptr};
 
