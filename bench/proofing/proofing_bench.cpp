@@ -12,21 +12,27 @@
 //   ign.all       the same for a user who answers Ignore All at the first stop of a correct
 //                 word the dictionary lacks (false stops, and WER after)
 //   WER           word error rate before, and after taking every first suggestion
+//                 (ranked, as the window ranks them, with the counts of the text's words)
 //   step          time of one step of the walk as the window meets it (find the next word
 //                 and select it) in a text of 1,000,000 characters with 5 % damaged words,
 //                 mean and slowest; "sugg." the ranking of that word's suggestions, which
 //                 the window has computed on a thread of its own after it showed the word;
-//                 "screen" the doubtful words of one screenful (markers);
+//                 "screen" the doubtful words of one screenful (markers); "copy" taking
+//                 the characters of that text for counting its words (on the window's
+//                 thread, once a change), "count" counting them (on the suggestions' thread);
 //                 times are the processor time of the measuring thread
 // Usage: proofing_bench [help folder] [seed] [language, e.g. de]
 // With VELLIX_BENCH_LIST set, the correct words the walk stops at for their spelling, the
-// damaged words it passes by and those whose first suggestion is wrong go to standard error.
+// damaged words it passes by, those whose first suggestion is wrong, and every word left
+// wrong after the walk ("after:", with whether it was correct, stopped at or passed by) go
+// to standard error.
 #include "scan_corpus.h"
 
 #include "proofing/dictionary_catalog.h"
 #include "proofing/doubt_finder.h"
 #include "proofing/hunspell_checker.h"
 #include "proofing/suggestion_ranker.h"
+#include "proofing/word_counts.h"
 
 #include <QGuiApplication>
 #include <QSet>
@@ -111,12 +117,12 @@ int main(int argc, char** argv)
     const SuggestionRanker ranker(model);
     const int threshold = DoubtFinder::kDefaultThreshold;
 
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "lang", "words",
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "lang", "words",
                 "damaged", "recall", "false", "(spell)", "false", "first", "(hunsp.)", "WER", "WER", "WER",
-                "step ms", "step ms", "sugg. ms", "sugg. ms", "screen", "peak");
-    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s\n", "", "", "", "",
+                "step ms", "step ms", "sugg. ms", "sugg. ms", "screen", "peak", "copy ms", "count ms");
+    std::printf("%-4s %7s %7s %7s %9s %9s %9s %9s %9s %8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s\n", "", "", "", "",
                 "stops", "", "ign.all", "right", "first", "before", "after", "ign.all", "mean", "max",
-                "mean", "max", "ms", "RSS MB");
+                "mean", "max", "ms", "RSS MB", "", "");
     const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const bool list = qEnvironmentVariableIsSet("VELLIX_BENCH_LIST");
     for (const Language& language : languages) {
@@ -139,6 +145,8 @@ int main(int argc, char** argv)
                                              model, seed);
         QTextDocument doc;
         fill(doc, corpus);
+        // The words of the text at hand, as the window counts them for its suggestions.
+        const WordCounts counts = WordCounts::of(doc);
         std::vector<char> stopped(corpus.words.size(), 0);
         std::vector<char> spellingStop(corpus.words.size(), 0);
         // What a user does with a correct word the dictionary lacks (a name, a command):
@@ -163,7 +171,7 @@ int main(int argc, char** argv)
             }
             if (w->position != word.position || w->length != word.scanned.size())
                 continue;  // a piece of a word the misreading split: left as it is
-            const auto ranked = ranker.rank({word.position, word.scanned, word.quality}, checker, threshold, 1);
+            const auto ranked = ranker.rank({word.position, word.scanned, word.quality}, checker, threshold, 1, &counts);
             if (!ranked.empty())
                 corrected[static_cast<size_t>(index)] = ranked.front().word;
             if (word.damaged() && checker.isCorrect(word.truth)) {
@@ -208,6 +216,15 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s\n", qPrintable(word.truth));
             }
             errorsAfter += corrected[i] != word.truth;
+            if (list && corrected[i] != word.truth) {
+                QString classes;
+                for (int q : word.quality)
+                    classes += q < 0 ? QChar(u'-') : QChar(u'0' + q);
+                std::fprintf(stderr, "after: %s %s as %s %s left %s\n",
+                             word.damaged() ? (stopped[i] ? "damaged" : "passed") : "correct",
+                             qPrintable(word.truth), qPrintable(word.scanned), qPrintable(classes),
+                             qPrintable(corrected[i]));
+            }
             // Ignoring: the user leaves correct words the dictionary lacks as they are.
             falseStopsIgnoring += !word.damaged() && stopped[i] && ignoredStop[i] != 2;
             errorsAfterIgnoring += (ignoredStop[i] ? word.scanned : corrected[i]) != word.truth;
@@ -242,13 +259,23 @@ int main(int argc, char** argv)
             suggestSlowest = std::max(suggestSlowest, suggestMs);
             at = w->position + w->length;
         }
+        // The words of the whole text counted, as the window does for its suggestions
+        // whenever the text has changed: the characters taken on the window's thread, the
+        // counting on the suggestions' own.
+        const double copyStart = cpuMs();
+        const QString characters = bigDoc.toRawText();
+        const double copyMs = cpuMs() - copyStart;
+        const double countStart = cpuMs();
+        const WordCounts bigCounts(characters);
+        const double countMs = cpuMs() - countStart;
+        (void)bigCounts;
         // One screenful (about 60 lines of 70 characters) from the middle of the text.
         const double screenStart = cpuMs();
         const auto onScreen = finder.inRange(bigDoc, 500'000, 504'200);
         const double screenMs = cpuMs() - screenStart;
         (void)onScreen;
 
-        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f\n",
+        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.2f %9.1f\n",
                     language.name, total, damaged, damaged ? double(found) / damaged : 0.0,
                     correct ? double(falseStops) / correct : 0.0,
                     correct ? double(spellingFalse) / correct : 0.0,
@@ -257,7 +284,7 @@ int main(int argc, char** argv)
                     hunspellAsked ? double(hunspellRight) / hunspellAsked : 0.0, double(damaged) / total,
                     double(errorsAfter) / total, double(errorsAfterIgnoring) / total, steps ? sum / steps : 0.0, slowest,
                     steps ? suggestSum / steps : 0.0, suggestSlowest, screenMs,
-                    peakRssMb());
+                    peakRssMb(), copyMs, countMs);
         std::fflush(stdout);
     }
     return 0;

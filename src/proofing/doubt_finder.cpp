@@ -81,25 +81,6 @@ Span spanOf(const QTextBlock& block, int from, int to)
     return span;
 }
 
-// Splits a text into words: [begin, end) index pairs.
-std::vector<std::pair<qsizetype, qsizetype>> splitWords(const QString& text)
-{
-    std::vector<std::pair<qsizetype, qsizetype>> words;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (!isWordChar(text, i)) {
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < text.size() && isWordChar(text, end))
-            ++end;
-        words.emplace_back(i, end);
-        i = end;
-    }
-    return words;
-}
-
 // The words of a paragraph touching [from, to) (relative to the paragraph; from == to asks
 // for the word containing or ending at that point). Only a margin around the range is read;
 // when a word found reaches the edge of what was read, the margin grows, so that a word cut
@@ -116,7 +97,7 @@ std::vector<WordInText> wordsNear(const QTextBlock& block, int from, int to)
         const qsizetype size = span.text.size();
         std::vector<WordInText> words;
         bool cut = false;
-        for (const auto& [begin, end] : splitWords(span.text)) {
+        for (const auto& [begin, end] : DoubtFinder::splitWords(span.text)) {
             const int wordFrom = spanFrom + static_cast<int>(begin);
             const int wordTo = spanFrom + static_cast<int>(end);
             const bool touches = from == to ? wordFrom <= from && from <= wordTo
@@ -146,11 +127,29 @@ constexpr int kFirstStretch = 1024;
 
 } // namespace
 
+std::vector<std::pair<qsizetype, qsizetype>> DoubtFinder::splitWords(const QString& text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> words;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text, i)) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && isWordChar(text, end))
+            ++end;
+        words.emplace_back(i, end);
+        i = end;
+    }
+    return words;
+}
+
 std::vector<WordInText> DoubtFinder::wordsOf(const QTextBlock& block)
 {
     const Span span = spanOf(block, 0, std::max(0, block.length() - 1));
     std::vector<WordInText> words;
-    for (const auto& [begin, end] : splitWords(span.text)) {
+    for (const auto& [begin, end] : DoubtFinder::splitWords(span.text)) {
         WordInText word;
         word.position = block.position() + static_cast<int>(begin);
         word.text = span.text.mid(begin, end - begin);

@@ -86,6 +86,8 @@ public:
     DoubtfulWord judge(const WordInText& word) const;
     bool isLowQuality(int quality) const { return quality >= 0 && quality <= threshold_; }
 
+    // The words of a text: [begin, end) index pairs, in order.
+    static std::vector<std::pair<qsizetype, qsizetype>> splitWords(const QString& text);
     // The words of one paragraph, in order.
     static std::vector<WordInText> wordsOf(const QTextBlock& block);
     // The word at a document position (the one containing it, or ending at it).

@@ -250,8 +250,10 @@ QStringList MisreadingModel::search(const QString& scanned, const std::vector<in
             for (const Confusion& c : confusions_)
                 if (QStringView(v.text).mid(i, c.seen.size()) == c.seen)
                     consider(replaced(v, i, c.seen.size(), c.truth, c.cost), keep);
+            // A character too many that is not a doubled one is a misreading a suggestion may
+            // undo, but no sign that a word read with confidence was misread.
             const bool doubled = i + 1 < n && v.text[i] == v.text[i + 1];
-            if (doubled || firstStep)
+            if (doubled || (firstStep && !anyCandidate))
                 consider(replaced(v, i, 1, QString(), doubled ? kDoubledCharacter : kExtraCharacter), keep);
         }
         if (!firstStep)

@@ -51,9 +51,11 @@ public:
     QStringList candidates(const QString& scanned, const std::vector<int>& quality, int threshold,
                            const std::function<bool(const QString&)>& accept) const;
     // Whether candidates() would find anything: whether a misspelled word the pen read with
-    // confidence looks like a scan error at all. A word of up to kShortWord characters
-    // counts only look-alikes and doubled characters, and two misreadings count only up to
-    // kLikelyPair.
+    // confidence looks like a scan error at all. A character too many counts only when it
+    // doubles its neighbour (one more letter than a dictionary word, read well, is far more
+    // often a plural, an inflection or a compound than a misreading); a word of up to
+    // kShortWord characters counts only look-alikes and doubled characters, and two
+    // misreadings count only up to kLikelyPair.
     bool looksMisread(const QString& scanned, const std::vector<int>& quality, int threshold,
                       const std::function<bool(const QString&)>& accept) const;
 

@@ -5,6 +5,7 @@
 #include "proofing/hunspell_checker.h"
 
 #include <QCoreApplication>
+#include <QTextDocument>
 
 namespace vellix {
 
@@ -83,10 +84,16 @@ std::vector<Suggestion> ProofingContext::suggestions(const WordInText& word, int
     return ranker_.rank(word, *finder_.spellChecker(), finder_.threshold(), limit);
 }
 
-void ProofingContext::suggestLater(const WordInText& word, QObject* receiver,
+void ProofingContext::suggestLater(const WordInText& word, const QTextDocument& text, QObject* receiver,
                                    std::function<void(std::vector<Suggestion>)> done, int limit)
 {
     const int request = ++*latestRequest_;
+    if (&text != countedText_ || text.revision() != countedRevision_) {
+        countedText_ = &text;
+        countedRevision_ = text.revision();
+        countedCharacters_ = text.toRawText();
+        ++generation_;
+    }
     if (!finder().spellChecker()) {
         QMetaObject::invokeMethod(receiver, [done] { done({}); }, Qt::QueuedConnection);
         return;
@@ -95,15 +102,20 @@ void ProofingContext::suggestLater(const WordInText& word, QObject* receiver,
     const int threshold = finder_.threshold();
     const SuggestionRanker* ranker = &ranker_;
     QPointer<QObject> to(receiver);
-    pool_.start([=, words = personal_.words(), dictionaries = suggesting_, latest = latestRequest_] {
+    pool_.start([=, words = personal_.words(), dictionaries = suggesting_, latest = latestRequest_,
+                 counted = counted_, generation = generation_, characters = countedCharacters_] {
         if (*latest != request)
             return;  // a later word was asked for before this one's turn came
+        if (counted->generation != generation) {
+            counted->counts = WordCounts(characters);
+            counted->generation = generation;
+        }
         auto& checker = (*dictionaries)[base];
         if (!checker)
             checker = std::make_unique<HunspellChecker>(base);
         std::vector<Suggestion> found;
         if (checker->isValid())
-            found = ranker->rank(word, WithOwnWords(*checker, words), threshold, limit);
+            found = ranker->rank(word, WithOwnWords(*checker, words), threshold, limit, &counted->counts);
         if (*latest != request || !QCoreApplication::instance())
             return;
         // Handed over through the application object, which outlives any window: the

@@ -8,6 +8,7 @@
 #include "proofing/misreading_model.h"
 #include "proofing/personal_word_list.h"
 #include "proofing/suggestion_ranker.h"
+#include "proofing/word_counts.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+class QTextDocument;
 
 namespace vellix {
 
@@ -43,11 +46,13 @@ public:
 
     // Ranked suggestions for a word of the text.
     std::vector<Suggestion> suggestions(const WordInText& word, int limit = 8) const;
-    // The same, computed on a thread of their own with a dictionary handle of their own, as
-    // Hunspell's own search may take up to a second: the walk shows a word at once and its
-    // suggestions follow. `done` is called on the receiver's thread, unless the receiver is
-    // gone or a later request came first (a stale word's suggestions are of no use).
-    void suggestLater(const WordInText& word, QObject* receiver,
+    // The same for a word of `text`, computed on a thread of their own with a dictionary
+    // handle of their own, as Hunspell's own search may take up to a second: the walk shows a
+    // word at once and its suggestions follow. They are ranked with the counts of the text's
+    // words, counted there too whenever the text has changed since the last request. `done`
+    // is called on the receiver's thread, unless the receiver is gone or a later request
+    // came first (a stale word's suggestions are of no use).
+    void suggestLater(const WordInText& word, const QTextDocument& text, QObject* receiver,
                       std::function<void(std::vector<Suggestion>)> done, int limit = 8);
     // Waits until no suggestions are being computed.
     void waitForSuggestions() { pool_.waitForDone(); }
@@ -73,6 +78,18 @@ private:
     // The dictionaries of the suggestion thread, used only there.
     std::shared_ptr<std::map<QString, std::unique_ptr<HunspellChecker>>> suggesting_;
     std::shared_ptr<std::atomic<int>> latestRequest_ = std::make_shared<std::atomic<int>>(0);
+    // The text whose words the suggestion thread counts: which one, at which revision, and
+    // its characters as they were then (shared, so that handing them over copies nothing).
+    const QTextDocument* countedText_ = nullptr;
+    int countedRevision_ = -1;
+    QString countedCharacters_;
+    // The counts made from them, used only on the suggestion thread.
+    struct Counted {
+        int generation = -1;
+        WordCounts counts;
+    };
+    std::shared_ptr<Counted> counted_ = std::make_shared<Counted>();
+    int generation_ = 0;
     // Last, so that it is destroyed first: its destructor waits for a running search, which
     // uses the model above.
     QThreadPool pool_;

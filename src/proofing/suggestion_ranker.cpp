@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "proofing/suggestion_ranker.h"
 
+#include "proofing/word_counts.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace vellix {
 
@@ -9,10 +12,15 @@ namespace {
 
 constexpr double kCapitalized = 0.05;
 
+struct Ranked {
+    Suggestion suggestion;
+    double score = 0;  // the edit's cost less the weight of the text's own use of the word
+};
+
 } // namespace
 
 std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const SpellChecker& checker,
-                                               int threshold, int limit) const
+                                               int threshold, int limit, const WordCounts* counts) const
 {
     // The dictionary's own suggestions cost up to a second a word (Hunspell searches until
     // its time limit): it is asked only when the model finds no candidate at all.
@@ -20,12 +28,15 @@ std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const Spe
     QStringList words = model_.candidates(word.text, word.quality, threshold,
                                           [&](const QString& w) { return checker.isCorrect(w); });
     const bool wordIsRight = checker.isCorrect(word.text);
-    if (words.size() < kEnoughCandidates && !wordIsRight) {
+    // A word the dictionary lacks that the text uses again and again is one of its terms.
+    const bool term = !wordIsRight && counts && counts->count(word.text) >= kTermOccurrences;
+    if (words.size() < kEnoughCandidates && !wordIsRight && !term) {
         for (const QString& w : checker.suggestions(word.text))
             if (!words.contains(w) && w != word.text)
                 words << w;
     }
-    std::vector<Suggestion> ranked;
+    auto used = [&](const QString& w) { return counts ? kFrequencyWeight * std::log1p(counts->count(w)) : 0.0; };
+    std::vector<Ranked> ranked;
     for (const QString& w : words) {
         EditCost cost = model_.cost(word.text, word.quality, w, threshold);
         // The dictionary takes any of its words capitalized; a scanned word that does not
@@ -33,15 +44,24 @@ std::vector<Suggestion> SuggestionRanker::rank(const WordInText& word, const Spe
         // "il" before "Il").
         if (w.front().isUpper() && !word.text.front().isUpper() && words.contains(w.toLower()))
             cost.cost += kCapitalized;
-        ranked.push_back({w, cost});
+        ranked.push_back({{w, cost}, cost.cost - used(w)});
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Suggestion& a, const Suggestion& b) { return a.cost < b.cost; });
-    if (wordIsRight)
-        ranked.insert(ranked.begin(), Suggestion{word.text, EditCost{}});
-    if (static_cast<int>(ranked.size()) > limit)
-        ranked.resize(static_cast<size_t>(limit));
-    return ranked;
+    // The word as scanned: most characters the pen doubts are right. It stays first unless
+    // the text uses another word, one misreading of doubted characters away, far more often.
+    if (wordIsRight || term)
+        ranked.push_back({{word.text, EditCost{}}, -used(word.text)});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.suggestion.cost.confidentEdits != b.suggestion.cost.confidentEdits)
+            return a.suggestion.cost.confidentEdits < b.suggestion.cost.confidentEdits;
+        return a.score < b.score;
+    });
+    std::vector<Suggestion> result;
+    for (const Ranked& r : ranked) {
+        if (static_cast<int>(result.size()) >= limit)
+            break;
+        result.push_back(r.suggestion);
+    }
+    return result;
 }
 
 } // namespace vellix

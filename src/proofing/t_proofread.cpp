@@ -268,7 +268,7 @@ void T_Proofread::showWord(const DoubtfulWord& word)
     // suggestions when they are found.
     suggestionsPending_ = true;
     if (inText) {
-        proofing_.suggestLater(*inText, this, [this, shown](std::vector<Suggestion> found) {
+        proofing_.suggestLater(*inText, *text_->document(), this, [this, shown](std::vector<Suggestion> found) {
             showSuggestions(found, shown);
         });
     } else {

@@ -146,8 +146,12 @@ TEST(DoubtFinderConfidentWords, AMisspelledWordReadWellStopsOnlyWhenItLooksMisre
         {"rnap", {3, 3, 3, 3}, true, false},           // "map" read with "m" as "rn"
         {"tbe", {3, 3, 3}, true, false},               // "the", "h" read as "b"
         {"map", {3, 3, 3}, false, false},
+        // One character more than a dictionary word, read well: a plural or a compound far
+        // more often than a misreading, unless the character is read twice.
+        {"houses", {3, 3, 3, 3, 3, 3}, false, false},
+        {"housse", {3, 3, 3, 3, 3, 3}, true, false},
     };
-    const test::WordListChecker checker{{"map", "the", "Velux"}};
+    const test::WordListChecker checker{{"map", "the", "Velux", "house"}};
     const MisreadingModel model;
     DoubtFinder finder;
     finder.setSpellChecker(&checker);

@@ -249,6 +249,27 @@ TEST_F(ProofreadWindow, SuggestionsOfAWordLeftBeforeTheyCameAreDropped)
     EXPECT_EQ(dialog->Replacement->text(), "map");
 }
 
+// A word the dictionary lacks that the text uses three times is a term of the text: offered
+// as it stands. Once a change leaves it only twice, the look-alike dictionary word comes first.
+TEST_F(ProofreadWindow, ATermTheTextUsesAgainAndAgainIsOfferedAsItStands)
+{
+    if (!hasDictionary("en_US"))
+        GTEST_SKIP() << "English dictionary not installed";
+    chooseLanguage(1);
+    fetch({{"The dev node, the dev file and the dev group.", 3}});
+    startWithF7();
+    EXPECT_EQ(dialog->Word->text(), "dev");
+    EXPECT_EQ(dialog->Reason->text(), "Not in the dictionary");
+    EXPECT_EQ(dialog->Replacement->text(), "dev");
+    dialog->Replacement->selectAll();
+    QTest::keyClicks(dialog->Replacement, "device");
+    press(dialog->Replacement, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(text(), "The device node, the dev file and the dev group.");
+    EXPECT_EQ(dialog->Word->text(), "dev");
+    EXPECT_EQ(dialog->Replacement->text(), "dey");
+}
+
 TEST_F(ProofreadWindow, F8AndShiftF8SelectTheNextAndPreviousDoubtfulWord)
 {
     if (!hasDictionary("de_DE"))

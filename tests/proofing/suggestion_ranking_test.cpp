@@ -6,6 +6,7 @@
 
 #include "proofing/dictionary_catalog.h"
 #include "proofing/hunspell_checker.h"
+#include "proofing/word_counts.h"
 #include "proofing/word_list_checker.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,59 @@ TEST(SuggestionRanking, AWordTheDictionaryTakesIsItsOwnFirstSuggestion)
     ASSERT_GE(ranked.size(), 2u);
     EXPECT_EQ(ranked[0].word, "cat");
     EXPECT_EQ(ranked[1].word, "oat");
+}
+
+// The text at hand: each word as often as the number given.
+WordCounts textWith(std::initializer_list<std::pair<const char*, int>> words)
+{
+    WordCounts counts;
+    for (const auto& [word, times] : words)
+        counts.add(QString::fromUtf8(word), times);
+    return counts;
+}
+
+// Candidates that the misreadings explain alike ("o" is as much a misread "a" as an "e"),
+// and candidates against the word as scanned, are decided by how often the text being
+// checked uses each: a misspelled word it uses again and again is one of its terms.
+TEST(SuggestionRanking, TheTextsOwnUseOfAWordDecidesBetweenLikeCandidates)
+{
+    const test::WordListChecker checker({"hat", "het", "di", "dl", "dey"});
+    const MisreadingModel model;
+    const SuggestionRanker ranker(model);
+    struct Case {
+        const char* scanned;
+        std::vector<int> quality;
+        WordCounts text;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"hot", {3, 0, 3}, textWith({{"hat", 5}, {"het", 1}}), "hat"},
+        {"hot", {3, 0, 3}, textWith({{"hat", 1}, {"het", 5}}), "het"},
+        // A word the dictionary takes, its doubted character one look-alike from a word
+        // the text uses far more often: that word first; else the word as scanned.
+        {"dl", {3, 1}, textWith({{"di", 300}, {"dl", 1}}), "di"},
+        {"dl", {3, 1}, textWith({{"di", 1}, {"dl", 1}}), "dl"},
+        {"dl", {3, 3}, textWith({{"di", 300}, {"dl", 1}}), "dl"},  // read with confidence
+        // A misspelled word read with confidence: a term of the text when the text uses it
+        // again and again, otherwise a misreading of the dictionary word.
+        {"dev", {3, 3, 3}, textWith({{"dev", SuggestionRanker::kTermOccurrences}}), "dev"},
+        {"dev", {3, 3, 3}, textWith({{"dev", 1}}), "dey"},
+    };
+    for (const Case& c : cases) {
+        const auto ranked = ranker.rank({0, c.scanned, c.quality}, checker, 1, 8, &c.text);
+        ASSERT_FALSE(ranked.empty()) << c.scanned;
+        EXPECT_EQ(ranked.front().word, c.first) << c.scanned << " " << c.text.count(c.first);
+    }
+}
+
+TEST(WordCounts, CountsTheWordsOfATextAsTheFinderSplitsThem)
+{
+    const WordCounts counts(QStringLiteral("Il dev e l'anno, dev|ce dev.\u2029dev"));
+    EXPECT_EQ(counts.count("dev"), 3);
+    EXPECT_EQ(counts.count("dev|ce"), 1);
+    EXPECT_EQ(counts.count("l'anno"), 1);
+    EXPECT_EQ(counts.count("Il"), 1);
+    EXPECT_EQ(counts.count("il"), 0);
 }
 
 } // namespace
