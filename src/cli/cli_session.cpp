@@ -274,7 +274,12 @@ int Session::runLink()
     if (link_->Timer1->isActive())
         QCoreApplication::exec();
     const int code = finish();
-    link_->FormDestroy();
+    // The link is off-line (it told the pen so) or failed: the port only needs closing.
+    link_->Timer1->stop();
+    try {
+        link_->com->close();
+    } catch (const std::exception&) {
+    }
     return code;
 }
 
