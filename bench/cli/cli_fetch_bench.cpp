@@ -54,7 +54,9 @@ double childCpuSeconds()
 Run runOnce(const QString& scenarioText, int speedIndex, const QString& folder)
 {
     const auto beforeEmulator = std::chrono::steady_clock::now();
-    PenEmulator pen(parseScenario(scenarioText), EmulatorOptions{.keepLog = true});
+    EmulatorOptions options;
+    options.keepLog = true;
+    PenEmulator pen(parseScenario(scenarioText), options);
     // The emulator's log counts from its construction; a millisecond at most from here.
     const auto emulatorStart = beforeEmulator;
     pen.start();

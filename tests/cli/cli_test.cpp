@@ -28,10 +28,17 @@ using namespace vellix::emulator;
 
 namespace {
 
+EmulatorOptions keptLog()
+{
+    EmulatorOptions options;
+    options.keepLog = true;
+    return options;
+}
+
 // The emulated pen and the program, which finds it through the settings file's COM 1.
 struct Rig {
     explicit Rig(const QString& scenario, const QString& settings = QStringLiteral("Trennzeichen1=1\n"))
-        : pen(parseScenario(scenario), EmulatorOptions{.keepLog = true})
+        : pen(parseScenario(scenario), keptLog())
     {
         cli.writeSettings(QStringLiteral("ComPort=0\nComDevice1=%1\nspeed0to8=8\n").arg(pen.devicePath()) + settings);
         pen.start();
