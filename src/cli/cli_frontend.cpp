@@ -19,9 +19,9 @@ void CliFrontend::setLinkStatus(const QString& text)
     else if (text == QLatin1String("> REPEAT"))
         ++repeats_;
     bool number = false;
-    text.toInt(&number);
+    const int characters = text.toInt(&number);
     if (number)
-        showProgress(text);
+        showProgress(characters);
     if (statusShown)
         statusShown(text);
 }
@@ -32,7 +32,7 @@ void CliFrontend::setLinkStatusDetail(const QString& detail)
         portDetail_ = detail;
 }
 
-void CliFrontend::showProgress(const QString& characters)
+void CliFrontend::showProgress(int characters)
 {
     if (!progress_)
         return;
@@ -44,8 +44,11 @@ void CliFrontend::showProgress(const QString& characters)
 
 void CliFrontend::endProgress()
 {
-    if (progressShown_)
-        std::fputs("\n", stderr);
+    if (!progressShown_)
+        return;
+    // The link shows the count before each block; the last block is in by now.
+    showProgress(text_.textLength());
+    std::fputs("\n", stderr);
     progressShown_ = false;
 }
 

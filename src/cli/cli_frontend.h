@@ -40,7 +40,7 @@ public:
     bool erased() const { return erased_; }
     int repeats() const { return repeats_; }
     int findAttempts() const { return findAttempts_; }
-    // Ends the progress line on the terminal.
+    // Ends the progress line on the terminal with the count of characters the text holds.
     void endProgress();
 
     // LinkFrontend
@@ -64,7 +64,7 @@ public:
     void penErased() override;
 
 private:
-    void showProgress(const QString& characters);
+    void showProgress(int characters);
 
     RecordedText text_;
     FetchArchiver* archiver_ = nullptr;

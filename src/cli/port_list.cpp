@@ -64,7 +64,9 @@ QString formatPorts(const QList<PortEntry>& ports)
                            .arg(coms.isEmpty() ? cliText("@cliNoComNumber") : coms.join(QLatin1Char(' ')), -10);
         if (!entry.description.isEmpty())
             line += QLatin1Char(' ') + entry.description;
-        out += line.trimmed().isEmpty() ? QString() : line.trimmed() + QLatin1Char('\n');
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out += line + QLatin1Char('\n');
     }
     return out;
 }
