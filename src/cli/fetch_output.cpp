@@ -34,9 +34,9 @@ QByteArray json(const RecordedText& text, const FetchFacts& facts)
             scanText += QChar(c.ch);
             QJsonObject one;
             one[QStringLiteral("char")] = QString(QChar(c.ch));
-            one[QStringLiteral("quality")] = c.attribute >> 6;
-            one[QStringLiteral("size")] = c.attribute & 0x03;
-            one[QStringLiteral("attribute")] = c.attribute;
+            one[QStringLiteral("quality")] = c.attributes.attribute >> 6;
+            one[QStringLiteral("size")] = c.attributes.attribute & 0x03;
+            one[QStringLiteral("attribute")] = c.attributes.attribute;
             characters.append(one);
         }
         QJsonObject scan;

@@ -8,6 +8,10 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's own event dispatcher rather than a GLib main loop: a terminal program integrates
+    // with no desktop, and the link's millisecond timers wake it more cheaply so.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellix"));
     vellix::setGlobalLanguageIndex(static_cast<quint8>(vellix::cli::languageFromEnvironment()));

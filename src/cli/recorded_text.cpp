@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recorded_text.h"
 
-namespace vellix::cli {
+#include <algorithm>
 
-RecordedText::RecordedText() : writer_(document_) {}
+namespace vellix::cli {
 
 void RecordedText::beginFetch(const QString& fontName, bool bold, bool italic)
 {
-    writer_.beginFetch(fontName, bold, italic);
-    mark_ = chars_.size();
-    newScan_ = true;
+    fontName_ = fontName;
+    bold_ = bold;
+    italic_ = italic;
+    markBlockStart();
 }
 
 void RecordedText::markBlockStart()
 {
-    writer_.markBlockStart();
     mark_ = chars_.size();
     newScan_ = true;
 }
 
 void RecordedText::insert(char16_t ch, const CharAttributes& attributes)
 {
-    writer_.insert(ch, attributes);
     int scan = -1;
     if (attributes.attribute >= 0) {
         // The first character of a block after a mark starts a scan of its own.
@@ -31,19 +30,44 @@ void RecordedText::insert(char16_t ch, const CharAttributes& attributes)
         }
         scan = scanCount_ - 1;
     }
-    chars_.push_back(RecordedChar{ch, attributes.attribute, scan});
+    chars_.push_back(RecordedChar{ch, attributes, scan});
+    if (ch == u'\n')
+        ++breaks_;
+    changed();
 }
 
 WrittenText RecordedText::removeLastBlock()
 {
-    WrittenText removed = writer_.removeLastBlock();
+    WrittenText removed;
+    for (std::size_t i = mark_; i < chars_.size(); ++i) {
+        const RecordedChar& c = chars_[i];
+        if (removed.runs.empty() || !(removed.runs.back().second == c.attributes))
+            removed.runs.emplace_back(static_cast<int>(removed.text.size()), c.attributes);
+        removed.text += QChar(c.ch);
+        if (c.ch == u'\n')
+            --breaks_;
+    }
     chars_.resize(mark_);
     // The scans that went out with the block are counted again when they come back.
     scanCount_ = 0;
     for (const RecordedChar& c : chars_)
         scanCount_ = std::max(scanCount_, c.scan + 1);
     newScan_ = true;
+    changed();
     return removed;
+}
+
+const QTextDocument& RecordedText::document() const
+{
+    if (!document_) {
+        document_ = std::make_unique<QTextDocument>();
+        DocumentTextWriter writer(*document_);
+        writer.beginFetch(fontName_.isEmpty() ? PcSettings().schriftMonospace : fontName_, bold_, italic_);
+        for (const RecordedChar& c : chars_)
+            writer.insert(c.ch, c.attributes);
+        writer.commit();
+    }
+    return *document_;
 }
 
 std::vector<std::pair<int, int>> RecordedText::scans() const
