@@ -20,6 +20,14 @@ QString CliRunner::settingsPath() const
     return dir_.filePath(QStringLiteral("config/VellixPC.ini"));
 }
 
+void CliRunner::blockDataFolder()
+{
+    QDir(dataPath()).removeRecursively();
+    QFile file(dataPath());
+    if (file.open(QIODevice::WriteOnly))
+        file.write("no folder");
+}
+
 void CliRunner::writeSettings(const QString& keys)
 {
     QFile file(settingsPath());

@@ -28,6 +28,8 @@ public:
     void writeSettings(const QString& keys);
     QString settingsPath() const;
     QString dataPath() const { return dir_.filePath(QStringLiteral("data")); }
+    // The data folder (where the fetch archive lives) cannot be made: a file stands in its way.
+    void blockDataFolder();
     QString path(const QString& name) const { return dir_.filePath(name); }
     // The environment's language for the program (LANG); English when unset.
     QString lang = QStringLiteral("en_US.UTF-8");

@@ -252,6 +252,36 @@ TEST(CliErase, WithoutKeptWordsThePenIsErasedWhole)
     EXPECT_TRUE(rig.pen.memory().words.empty());
 }
 
+TEST(CliArchive, FetchesAreArchivedAndAnEraseWaitsForTheArchive)
+{
+    {
+        Rig rig(QStringLiteral("timing latency=1\n") + scans(2));
+        const CliResult r = rig.cli.run({QStringLiteral("fetch")});
+        ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
+        EXPECT_TRUE(QFile::exists(rig.cli.dataPath() + QStringLiteral("/vellix/fetch-archive.sqlite")));
+        const CliResult off = rig.cli.run({QStringLiteral("fetch"), QStringLiteral("--no-archive"), QStringLiteral("--format"), QStringLiteral("json")});
+        EXPECT_EQ(off.exitCode, 0);
+    }
+    // The archive cannot be written: the fetch still gives its text and says so; the erase is
+    // refused before anything goes to the pen, and the pen keeps its text.
+    Rig rig(QStringLiteral("timing latency=1 erase=200\n") + scans(2));
+    rig.cli.blockDataFolder();
+    const CliResult fetched = rig.cli.run({QStringLiteral("fetch")});
+    EXPECT_EQ(fetched.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(fetched.out), expectedText(2) + QLatin1Char('\n'));
+    EXPECT_TRUE(fetched.errText().contains(QLatin1String("could not be written to the archive"))) << fetched.errText().toStdString();
+    const QByteArray sentBefore = rig.sentBytes();
+    const CliResult erased = rig.cli.run({QStringLiteral("erase")});
+    EXPECT_EQ(erased.exitCode, 1);
+    EXPECT_TRUE(erased.errText().contains(QLatin1String("The pen is not erased"))) << erased.errText().toStdString();
+    EXPECT_EQ(rig.sentBytes(), sentBefore) << "nothing went to the pen";
+    EXPECT_EQ(rig.pen.memory().scans.size(), 2u);
+    // Without the archive the user may erase.
+    const CliResult forced = rig.cli.run({QStringLiteral("erase"), QStringLiteral("--no-archive")});
+    EXPECT_EQ(forced.exitCode, 0) << forced.errText().toStdString();
+    EXPECT_TRUE(rig.pen.memory().scans.empty());
+}
+
 TEST(CliConfig, StatusAndConfigurationRoundTrip)
 {
     Rig rig(QStringLiteral("timing latency=1\nstatus version=1.22 free=40 battery=2\n"
