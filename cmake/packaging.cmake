@@ -53,7 +53,7 @@ set(_vellix_doc_out ${PROJECT_BINARY_DIR}/doc)
 file(MAKE_DIRECTORY ${_vellix_doc_out})
 _vellix_gzip(${_vellix_packaging}/changelog ${_vellix_doc_out}/changelog.gz)
 install(FILES ${_vellix_doc_out}/changelog.gz DESTINATION ${VELLIX_DOC_DIR})
-foreach(_page IN ITEMS vellix vellix-pen-emulator)
+foreach(_page IN ITEMS vellix vellix-cli vellix-pen-emulator)
   _vellix_gzip(${PROJECT_SOURCE_DIR}/docs/man/${_page}.1 ${_vellix_doc_out}/${_page}.1.gz)
   install(FILES ${_vellix_doc_out}/${_page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
@@ -80,8 +80,10 @@ and writes its configuration.
 Around that it is a small editor for Rich Text and plain text with find,
 printing and a table editor, in German, English, French, Spanish and Italian.
 
-The package also holds vellix-pen-emulator, which plays the pen's side of the
-serial line on a pseudo-terminal, to try the program without a pen.]])
+The package also holds vellix-cli, which fetches, erases, reads the status of
+and configures the pen from a terminal or a script, and vellix-pen-emulator,
+which plays the pen's side of the serial line on a pseudo-terminal, to try the
+program without a pen.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)

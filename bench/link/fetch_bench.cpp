@@ -45,6 +45,8 @@
 //                         [speed index ...] (default: 8 4)
 
 #include "bench_support.h"
+#include "link/serial/com_port_settings.h"
+#include "fetch_floor.h"
 #include "link/com_port_interface.h"
 #include "link/link_clock.h"
 #include "link/serial/com_port_settings.h"
@@ -74,107 +76,7 @@ using namespace vellix::emulator;
 
 namespace {
 
-int kScans = 1000;
-int kScanLength = 60;
-
-QString scenarioText()
-{
-    QString text = QStringLiteral("timing paced=yes\n");
-    const auto bodies = makeScanBodies(kScans, kScanLength);
-    for (const auto& body : bodies) {
-        QString chars, qualities, sizes;
-        for (int i = 0; i < kScanLength; ++i) {
-            const std::uint8_t code = body[2 * i], attr = body[2 * i + 1];
-            chars += code == 0xE4 ? QStringLiteral("ä") : QString(QChar(code));
-            qualities += QChar('0' + (attr >> 6));
-            sizes += QChar('0' + (attr & 3));
-        }
-        text += QStringLiteral("scan quality=%1 size=%2 | %3\n").arg(qualities, sizes, chars);
-    }
-    return text;
-}
-
 bool showTransmit = false;
-
-PcSettings fetchSettings(int speedIndex, bool shown = showTransmit)
-{
-    PcSettings s;
-    s.showTransmit = shown;
-    s.autoLoad = false;
-    s.autoSave = false;
-    s.comPortIndex = 0;
-    s.speedIndex = speedIndex;
-    s.trennzeichenIndex = 1;
-    s.showFarbe = true;
-    return s;
-}
-
-// The emulator's pen model as the link's port, in simulated time: the program's bytes reach
-// the pen when they are sent (a pseudo-terminal does not pace them), the pen's bytes arrive
-// when the pen's pacing lets them leave.
-class ProtocolPort : public ComPortInterface {
-public:
-    explicit ProtocolPort(const Scenario& scenario) : pen_(scenario) {}
-
-    void setComNumber(std::uint16_t n) override { com_ = n; }
-    std::uint16_t comNumber() const override { return com_; }
-    void setBaud(std::int32_t baud) override { baud_ = baud; }
-    std::int32_t baud() const override { return baud_; }
-    void open() override { open_ = true; input_.clear(); }
-    void close() override { open_ = false; input_.clear(); }
-    bool isOpen() const override { return open_; }
-    std::uint16_t bytesWaiting() const override { return open_ ? input_.size() : 0; }
-    bool byteReady() const override { return bytesWaiting() > 0; }
-    std::uint8_t peekByte(std::uint16_t n) const override
-    {
-        if (n == 0 || n > input_.size())
-            throw Error(QStringLiteral("Buffer is empty"));
-        return input_[n - 1];
-    }
-    std::uint8_t readByte() override
-    {
-        const std::uint8_t b = peekByte(1);
-        input_.pop_front();
-        return b;
-    }
-    void sendByte(std::uint8_t byte) override
-    {
-        const char c = static_cast<char>(byte);
-        pen_.receive(QByteArrayView(&c, 1), now);
-    }
-    void flushInput() override { input_.clear(); }
-    void flushOutput() override {}
-
-    void advanceTo(Time t)
-    {
-        now = t;
-        for (const WireByte& w : pen_.takeDue(t))
-            if (open_ && !w.hangup)
-                input_.push_back(w.value);
-    }
-
-    Time now{};
-
-private:
-    PenProtocol pen_;
-    std::deque<std::uint8_t> input_;
-    std::uint16_t com_ = 0;
-    std::int32_t baud_ = 300;
-    bool open_ = false;
-};
-
-class SimulatedClock : public LinkClock {
-public:
-    explicit SimulatedClock(ProtocolPort& port) : port_(port) {}
-    std::int64_t nowMs() override { return port_.now.count() / 1000000; }
-    std::int64_t nowMicros() override { return port_.now.count() / 1000; }
-    void processEvents() override {}
-    void waitStep() override { port_.advanceTo(port_.now + std::chrono::microseconds(10)); }
-
-private:
-    ProtocolPort& port_;
-};
-
 
 // Where the time of a fetch goes, per link state: how often it ran, the delays it asked for,
 // how much later than asked the next tick came, and the time spent inside its ticks.
@@ -374,17 +276,6 @@ struct Measured {
     std::unique_ptr<TickTrace> trace;
 };
 
-// Starts vellix-pen-emulator on the scenario; returns its device.
-QString startEmulator(QProcess& emulator, const QString& scenarioPath)
-{
-    emulator.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-pen-emulator"));
-    emulator.setArguments({QStringLiteral("--quiet"), scenarioPath});
-    emulator.start();
-    if (!emulator.waitForReadyRead(10000))
-        throw Error(QStringLiteral("vellix-pen-emulator did not start: ") + emulator.errorString());
-    return QString::fromLocal8Bit(emulator.readLine()).trimmed();
-}
-
 Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread, int expectedChars)
 {
     QProcess emulator;
@@ -393,7 +284,7 @@ Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread, in
     BenchHost host;
     auto port = std::make_unique<TApdComPort>(ComPortSettings::penLink());
     port->setDeviceResolver([device](int) { return device; });
-    const PcSettings settings = fetchSettings(speedIndex);
+    const PcSettings settings = fetchSettings(speedIndex, showTransmit);
     Measured m;
     {
         T_RS232 link(std::move(port), host, [&] { return settings; });

@@ -6,5 +6,4 @@ list(APPEND VELLIX_RICHTEXT_SOURCES
   rtf_font_name.h
   rtf_tokenizer.h rtf_tokenizer.cpp
   rtf_reader.h rtf_reader.cpp
-  rtf_writer.h rtf_writer.cpp
 )

@@ -4,10 +4,7 @@
 #include "settings/private_profile.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStandardPaths>
-#include <QWidget>
 
 namespace vellix {
 
@@ -77,29 +74,6 @@ bool readMarkDoubtfulWords()
 void writeMarkDoubtfulWords(bool on)
 {
     PrivateProfile(settingsFilePath()).writeBool(settingsSection(), QStringLiteral("ZweifelMarkieren"), on);
-}
-
-WindowPosition windowPositionOf(const QWidget& window)
-{
-    return {window.x(), window.y(), window.width(), window.height()};
-}
-
-void applyWindowPosition(QWidget& window, const WindowPosition& position)
-{
-    QRect wanted(position.left, position.top, qMax(position.width, 1), qMax(position.height, 1));
-    QScreen* screen = QGuiApplication::screenAt(wanted.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        if (!area.intersects(wanted) || !area.contains(wanted.center())) {
-            wanted.setSize(wanted.size().boundedTo(area.size()));
-            wanted.moveLeft(qBound(area.left(), wanted.left(), area.right() - wanted.width() + 1));
-            wanted.moveTop(qBound(area.top(), wanted.top(), area.bottom() - wanted.height() + 1));
-        }
-    }
-    window.move(wanted.topLeft());
-    window.resize(wanted.size());
 }
 
 } // namespace vellix
