@@ -130,15 +130,31 @@ void PortIo::readerLoop()
         if (fds[0].revents & POLLIN)
             drain(readerWake_);
         if (fds[1].revents & (POLLIN | kGone)) {
-            std::lock_guard guard(mutex_);
-            if (stopping_)
-                return;
-            readAvailable((fds[1].revents & kGone) != 0);
+            {
+                std::lock_guard guard(mutex_);
+                if (stopping_)
+                    return;
+                if (!readAvailable((fds[1].revents & kGone) != 0))
+                    continue;
+            }
+            // Rest, unless woken to stop or to unpark: the owner takes the newest bytes itself.
+            pollfd wake{readerWake_, POLLIN, 0};
+            if (::poll(&wake, 1, static_cast<int>(kReaderRest.count())) > 0)
+                drain(readerWake_);
         }
     }
 }
 
-void PortIo::readAvailable(bool hangUpSeen)
+void PortIo::pull() const
+{
+    if (stopping_ || lost_ || readerParked_)
+        return;
+    // The ring and the loss are this object's own state behind the lock; the bytes were
+    // received already, the driver only still holds them.
+    const_cast<PortIo*>(this)->readAvailable(false);
+}
+
+bool PortIo::readAvailable(bool hangUpSeen)
 {
     bool gotBytes = false;
     for (;;) {
@@ -157,7 +173,7 @@ void PortIo::readAvailable(bool hangUpSeen)
             // End of file on a terminal: the far side hung up (a USB adapter pulled out
             // keeps reporting readable and reads 0 forever).
             markLost(0);
-            return;
+            return gotBytes;
         }
         const int err = errno;
         if (err == EINTR)
@@ -165,14 +181,15 @@ void PortIo::readAvailable(bool hangUpSeen)
         if (err == EAGAIN) {
             if (hangUpSeen && !gotBytes)
                 markLost(0);
-            return;
+            return gotBytes;
         }
         markLost(err);
-        return;
+        return gotBytes;
     }
     // The ring is full; a hang-up seen with it is still a hang-up.
     if (hangUpSeen && !gotBytes)
         markLost(0);
+    return gotBytes;
 }
 
 void PortIo::writerLoop()
@@ -235,12 +252,15 @@ void PortIo::writerLoop()
 PortIo::Waiting PortIo::bytesWaiting() const
 {
     std::lock_guard guard(mutex_);
+    pull();
     return {received_.size(), lost_};
 }
 
 PortIo::Byte PortIo::peek(std::size_t index) const
 {
     std::lock_guard guard(mutex_);
+    if (index >= received_.size())
+        pull();
     if (index >= received_.size())
         return {std::nullopt, lost_};
     return {received_.at(index), lost_};
@@ -250,6 +270,8 @@ PortIo::Byte PortIo::take()
 {
     std::lock_guard guard(mutex_);
     std::uint8_t byte = 0;
+    if (received_.empty())
+        pull();
     if (!received_.pop(byte))
         return {std::nullopt, lost_};
     if (readerParked_) {

@@ -3,7 +3,10 @@
 // Background reception and transmission for one open device.
 //
 // The model: the reader thread sleeps in poll() on the device and on a wake-up eventfd, and
-// moves whatever the driver holds into the 8192-byte receive ring as soon as it arrives. The
+// moves whatever the driver holds into the 8192-byte receive ring when it arrives; after each
+// such move it rests for kReaderRest before it looks again, so that a line that brings its
+// bytes one by one does not wake it for every byte. Nobody waits for it meanwhile: whoever
+// asks what has arrived takes what the driver holds into the ring first. The
 // writer thread sleeps in poll() on its own eventfd (and on the device while the driver's
 // transmit queue is full) and moves the output ring into the driver. Both rings, and the
 // device's line settings, are guarded by one lock. Every read() runs under it, so a flush
@@ -32,6 +35,8 @@ namespace vellix {
 class PortIo {
 public:
     static constexpr std::size_t kReceiveRingSize = 8192;
+    // 4 ms bring at most 46 bytes at 115200 Bd, far less than the driver's queue holds.
+    static constexpr std::chrono::milliseconds kReaderRest{4};
 
     // Allocates both rings (std::bad_alloc when it cannot) and the wake-up descriptors
     // (ComPortError when it cannot). fd stays owned by the caller and must outlive this.
@@ -84,9 +89,11 @@ public:
 private:
     void readerLoop();
     void writerLoop();
-    // Both with the lock held.
-    void readAvailable(bool hangUpSeen);
+    // All three with the lock held. readAvailable returns whether it took bytes.
+    bool readAvailable(bool hangUpSeen);
     void markLost(int err);
+    // Takes what the driver holds into the ring, unless the ring is full or the device gone.
+    void pull() const;
 
     const int fd_;
     const QString device_;
