@@ -275,7 +275,7 @@ int main(int argc, char** argv)
         const double screenMs = cpuMs() - screenStart;
         (void)onScreen;
 
-        std::printf("%-4s %7d %7d %7.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.2f %9.1f\n",
+        std::printf("%-4s %7d %7d %7.4f %9.4f %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f %9.2f %9.1f\n",
                     language.name, total, damaged, damaged ? double(found) / damaged : 0.0,
                     correct ? double(falseStops) / correct : 0.0,
                     correct ? double(spellingFalse) / correct : 0.0,
