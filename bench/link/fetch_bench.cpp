@@ -34,6 +34,9 @@
 //            while the text came in (a 1 ms timer of the benchmark's own)
 // end stall  the same for the turns that end with the whole text in the window: the last
 //            write, which also joins a long paragraph the window had cut while it was shown
+// machine ms the longest a thread of the benchmark's own that only sleeps 10 ms at a time
+//            woke up late meanwhile: how late the machine itself wakes a sleeping thread,
+//            against which the stalls above can be read
 // Every stall longer than 100 ms is listed on standard error, with the time and the text
 // in the window by then.
 //
@@ -45,6 +48,7 @@
 //                         [speed index ...] (default: 8 4)
 
 #include "bench_support.h"
+#include "../soak/scheduler_probe.h"
 #include "link/serial/com_port_settings.h"
 #include "fetch_floor.h"
 #include "link/com_port_interface.h"
@@ -271,6 +275,7 @@ struct Measured {
     double cpuSeconds = 0;
     double uiStallMs = 0;
     double endStallMs = 0;
+    double machineLateMs = 0;
     int chars = 0;
     QString status;
     std::unique_ptr<TickTrace> trace;
@@ -342,6 +347,7 @@ Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread, in
             up = !up;
         });
 
+        soak::SchedulerProbe machine;
         const double cpu0 = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -358,6 +364,7 @@ Measured measure(const QString& scenarioPath, int speedIndex, bool ownThread, in
         scroller.stop();
         m.uiStallMs = longestGapNs / 1e6;
         m.endStallMs = longestEndGapNs / 1e6;
+        m.machineLateMs = std::max<double>(0, machine.longestMs() - 10);
         m.chars = link.charsLoaded();
         m.status = host.status->panelText(0);
     }
@@ -429,13 +436,13 @@ int main(int argc, char** argv)
                 if (threadOnly && !ownThread)
                     continue;
                 const Measured m = measure(file.fileName(), speed, ownThread, floorChars);
-                std::printf("%-12s %8s %8s %11s %9s %7s %6s %12s %13s %8s %s\n", "link", "baud",
+                std::printf("%-12s %8s %8s %11s %9s %7s %6s %12s %13s %11s %8s %s\n", "link", "baud",
                             "chars", "measured s", "floor s", "ratio", "cpu", "ui stall ms",
-                            "end stall ms", "peak MB", "status");
-                std::printf("%-12s %8d %8d %11.2f %9.2f %7.3f %5.1f%% %12.1f %13.1f %8ld %s%s\n",
+                            "end stall ms", "machine ms", "peak MB", "status");
+                std::printf("%-12s %8d %8d %11.2f %9.2f %7.3f %5.1f%% %12.1f %13.1f %11.0f %8ld %s%s\n",
                             ownThread ? "own thread" : "ui thread", kBaud[speed], m.chars, m.seconds,
                             floor, m.seconds / floor, 100 * m.cpuSeconds / m.seconds, m.uiStallMs,
-                            m.endStallMs, peakRssMb(), m.status.toLocal8Bit().constData(),
+                            m.endStallMs, m.machineLateMs, peakRssMb(), m.status.toLocal8Bit().constData(),
                             m.chars == floorChars ? "" : " (character counts differ!)");
                 printBreakdown(*m.trace, *floorOwned);
                 std::fflush(stdout);
