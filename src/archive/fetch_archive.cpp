@@ -95,6 +95,19 @@ QString firstWords(const QString& plain)
     return text.left(cut) + QChar(0x2026);
 }
 
+// A row of the list or of a search: id, time, characters, the four class counts in columns
+// 0 to 6; the text shown beside them is the caller's.
+FetchSummary summaryOf(Statement& st, QString text)
+{
+    FetchSummary s;
+    s.id = st.integer(0);
+    s.timeMs = st.integer(1);
+    s.characters = int(st.integer(2));
+    s.doubtful = doubtfulPerMille({int(st.integer(3)), int(st.integer(4)), int(st.integer(5)), int(st.integer(6))});
+    s.text = std::move(text);
+    return s;
+}
+
 } // namespace
 
 QString FetchArchive::defaultPath()
@@ -275,15 +288,8 @@ std::vector<FetchSummary> FetchArchive::list(int limit)
     Statement st(db_, "SELECT id, fetched_at, characters, q0, q1, q2, q3, beginning"
                       " FROM fetch ORDER BY id DESC LIMIT ?");
     st.bind(1, qint64(limit));
-    while (st.step()) {
-        FetchSummary s;
-        s.id = st.integer(0);
-        s.timeMs = st.integer(1);
-        s.characters = int(st.integer(2));
-        s.doubtful = doubtfulPerMille({int(st.integer(3)), int(st.integer(4)), int(st.integer(5)), int(st.integer(6))});
-        s.text = firstWords(st.text(7));
-        out.push_back(std::move(s));
-    }
+    while (st.step())
+        out.push_back(summaryOf(st, firstWords(st.text(7))));
     return out;
 }
 
@@ -299,15 +305,8 @@ std::vector<FetchSummary> FetchArchive::search(const QString& typed, int limit, 
                       " FROM fetch_text JOIN fetch f ON f.id = fetch_text.rowid"
                       " WHERE fetch_text MATCH ? ORDER BY fetch_text.rowid DESC LIMIT ?");
     st.bind(1, markOpen).bind(2, markClose).bind(3, query).bind(4, qint64(limit));
-    while (st.step()) {
-        FetchSummary s;
-        s.id = st.integer(0);
-        s.timeMs = st.integer(1);
-        s.characters = int(st.integer(2));
-        s.doubtful = doubtfulPerMille({int(st.integer(3)), int(st.integer(4)), int(st.integer(5)), int(st.integer(6))});
-        s.text = st.text(7).simplified();
-        out.push_back(std::move(s));
-    }
+    while (st.step())
+        out.push_back(summaryOf(st, st.text(7).simplified()));
     return out;
 }
 

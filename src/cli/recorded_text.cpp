@@ -41,9 +41,7 @@ WrittenText RecordedText::removeLastBlock()
     WrittenText removed;
     for (std::size_t i = mark_; i < chars_.size(); ++i) {
         const RecordedChar& c = chars_[i];
-        if (removed.runs.empty() || !(removed.runs.back().second == c.attributes))
-            removed.runs.emplace_back(static_cast<int>(removed.text.size()), c.attributes);
-        removed.text += QChar(c.ch);
+        removed.append(c.ch, c.attributes);
         if (c.ch == u'\n')
             --breaks_;
     }

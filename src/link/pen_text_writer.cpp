@@ -131,9 +131,7 @@ void PenTextWriter::insert(char16_t ch, const CharAttributes& attributes)
     pending_ += QChar(ch);
     if (ch == u'\n')
         ++pendingBreaks_;
-    if (block_.runs.empty() || !(block_.runs.back().second == attributes))
-        block_.runs.emplace_back(static_cast<int>(block_.text.size()), attributes);
-    block_.text += QChar(ch);
+    block_.append(ch, attributes);
 }
 
 WrittenText PenTextWriter::removeLastBlock()

@@ -20,6 +20,13 @@ struct WrittenText {
     QString text;
     std::vector<std::pair<int, CharAttributes>> runs; // start in text, attributes from there on
     bool isEmpty() const { return text.isEmpty(); }
+    // Adds a character; a new run starts where the attributes change.
+    void append(char16_t ch, const CharAttributes& attributes)
+    {
+        if (runs.empty() || !(runs.back().second == attributes))
+            runs.emplace_back(static_cast<int>(text.size()), attributes);
+        text += QChar(ch);
+    }
 };
 
 class FetchedText : public TextSink {

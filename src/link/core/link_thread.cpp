@@ -91,9 +91,7 @@ public:
     {
         ops_.push_back({Op::Insert, ch, attributes, false});
         length_ += ch == u'\n' ? 2 : 1;
-        if (block_.runs.empty() || !(block_.runs.back().second == attributes))
-            block_.runs.emplace_back(static_cast<int>(block_.text.size()), attributes);
-        block_.text += QChar(ch);
+        block_.append(ch, attributes);
     }
     WrittenText removeLastBlock() override
     {
